@@ -1,0 +1,31 @@
+#include "frame/fail.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/usage.h"
+
+void fail(int status) { std::exit(status); }
+
+void fail_usage(const Program& program, bool quiet, int status) {
+  if (!quiet) print_usage(program);
+  fail(status);
+}
+
+void fail_say(bool quiet, int status, const char* format, ...) {
+  if (!quiet) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+  }
+  fail(status);
+}
+
+void fail_write(int error) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "fputc: %s\n", std::strerror(error));
+  fail(kWriteFails);
+}

@@ -1,0 +1,20 @@
+// The only ways a run ends early. Console text goes through stdio's standard
+// output, which the exit flushes; the data output is flushed by its owner
+// before it calls one of these.
+#pragma once
+
+#include "frame/program.h"
+
+[[noreturn]] void fail(int status);
+
+// The usage screen unless quiet, then the status.
+[[noreturn]] void fail_usage(const Program& program, bool quiet, int status);
+
+// A message of the program's own on standard output unless quiet, then the
+// status. The format is always the program's text, never the user's.
+[[noreturn]] __attribute__((format(printf, 3, 4))) void fail_say(bool quiet, int status,
+                                                                 const char* format, ...);
+
+// A failed write to the output: "fputc: " and the system's text on standard
+// error, status 1.
+[[noreturn]] void fail_write(int error);

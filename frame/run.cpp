@@ -1,0 +1,142 @@
+#include "frame/run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/blank.h"
+#include "frame/fail.h"
+#include "frame/usage.h"
+
+namespace {
+
+const char* or_empty(const char* name) { return name != nullptr ? name : ""; }
+
+bool reads_standard_input(const Settings& settings) {
+  return settings.pipe && is_blank(settings.input);
+}
+
+bool writes_standard_output(const Settings& settings) {
+  return settings.pipe && settings.output == nullptr;
+}
+
+// Opening the output empties it, so a regular file that is also the input,
+// under whatever name, must not be opened.
+bool is_input_file(const Settings& settings) {
+  if (settings.output == nullptr) return false;
+  struct stat output;
+  if (stat(settings.output, &output) != 0 || !S_ISREG(output.st_mode)) return false;
+  struct stat input;
+  int found = reads_standard_input(settings) ? fstat(STDIN_FILENO, &input)
+                                             : stat(or_empty(settings.input), &input);
+  return found == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+}
+
+int open_input(const Program& program, const Settings& settings) {
+  if (reads_standard_input(settings)) return STDIN_FILENO;
+  int fd = open(settings.input, O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return fd;
+  fail_say(program.quiet_hides_open_failures && settings.quiet, program.status.input_fails,
+           program.cannot_open_input, settings.input);
+}
+
+int open_output(const Program& program, const Settings& settings) {
+  std::fflush(stdout);  // console text printed so far comes before the data
+  if (writes_standard_output(settings)) return STDOUT_FILENO;
+  int fd = open(settings.output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd >= 0) return fd;
+  bool quiet = program.quiet_hides_open_failures && settings.quiet;
+  if (program.usage_before_cannot_open_output && !quiet) print_usage(program);
+  fail_say(quiet, program.status.output_fails, program.cannot_open_output, settings.output);
+}
+
+char* allocate_buffer(std::size_t size, const char* message, int buffer_size) {
+  char* block = static_cast<char*>(std::malloc(size));
+  if (block == nullptr) fail_say(false, kNoBuffer, message, buffer_size);
+  return block;
+}
+
+void allocate_buffers(const Program& program, const Settings& settings, Run& run) {
+  if (program.line_buffers == 0) return;
+  run.limit = static_cast<std::size_t>(settings.buffer_size);
+  std::size_t size = run.limit + 1;
+  if (program.line_buffers == 1) {
+    run.line = allocate_buffer(size, "Not enough memory available to allocate %d byte buffer.\n",
+                               settings.buffer_size);
+    return;
+  }
+  run.line = allocate_buffer(
+      size, "Not enough memory available to allocate 1st of two %d byte buffers.\n",
+      settings.buffer_size);
+  run.work = allocate_buffer(
+      size, "Not enough memory available to allocate 2nd of two %d byte buffers.\n",
+      settings.buffer_size);
+}
+
+}  // namespace
+
+void start_run(const Program& program, const Settings& settings) {
+  if (!settings.quiet) print_banner(program);
+  check_names(settings);
+}
+
+void check_names(const Settings& settings) {
+  bool same_name =
+      std::strcmp(or_empty(settings.input), or_empty(settings.output)) == 0 &&
+      !is_blank(settings.input);
+  if (same_name || is_input_file(settings))
+    fail_say(settings.quiet, kSameFile, "Error: Output file has same name as input file\n");
+}
+
+void print_echo(const Program& program, const Settings& settings) {
+  std::printf(program.input_echo, or_empty(settings.input));
+  std::printf(program.output_echo, or_empty(settings.output));
+}
+
+void open_run(const Program& program, Settings& settings, Run& run) {
+  run.program = &program;
+  run.settings = &settings;
+  run.in.fd = open_input(program, settings);
+  run.in.text_mode = run.in.fd == STDIN_FILENO;
+  run.out.fd = open_output(program, settings);
+  run.out.name = settings.output != nullptr ? settings.output : "stdout";
+  run.out.go_on_after_failure = program.write_failures_go_on;
+  allocate_buffers(program, settings, run);
+}
+
+int finish_run(Run& run) {
+  const Program& program = *run.program;
+  Settings& settings = *run.settings;
+
+  if (run.in.fd > STDERR_FILENO) close(run.in.fd);
+  flush(run.out);
+  if (run.out.fd > STDERR_FILENO && close(run.out.fd) != 0) {
+    if (!run.out.go_on_after_failure) fail_write(errno);
+    std::fprintf(stderr, "Error writing to %s\n", run.out.name);
+    run.out.failed = true;
+  }
+
+  int status = kOk;
+  if (run.out.failed) status = kWriteFails;
+  if (run.in.error != 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Error reading %s: %s\n",
+                 reads_standard_input(settings) ? "standard input" : settings.input,
+                 std::strerror(run.in.error));
+    status = program.status.input_fails;
+  }
+
+  std::free(run.line);
+  std::free(run.work);
+  std::free(settings.input);
+  std::free(settings.output);
+  run.line = run.work = nullptr;
+  settings.input = settings.output = nullptr;
+  return status;
+}

@@ -1,0 +1,40 @@
+// The run frame: from a completed settings record to the exit status.
+#pragma once
+
+#include <cstddef>
+
+#include "frame/program.h"
+#include "frame/settings.h"
+#include "frame/stream.h"
+
+struct Run {
+  const Program* program = nullptr;
+  Settings* settings = nullptr;
+  InStream in;
+  OutStream out;
+  char* line = nullptr;   // the line buffer, buffer size + 1 bytes
+  char* work = nullptr;   // a second block of that size, for a working copy of the line
+  std::size_t limit = 0;  // the line limit handed to read_line: the buffer size
+
+  Run() = default;
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+};
+
+// The banner unless quiet, then check_names.
+void start_run(const Program& program, const Settings& settings);
+
+// Refuses an output that would overwrite the input: the same name, or another
+// name of the same regular file.
+void check_names(const Settings& settings);
+
+// The two echo lines of the names, in the program's wording.
+void print_echo(const Program& program, const Settings& settings);
+
+// Opens the input and the output and allocates the line buffers.
+void open_run(const Program& program, Settings& settings, Run& run);
+
+// Closes both streams and frees the names and buffers. Returns the exit
+// status: 0, or the program's status for a failed read or a write failure it
+// went on after. Any other failed write ends the run here.
+int finish_run(Run& run);

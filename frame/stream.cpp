@@ -1,0 +1,118 @@
+#include "frame/stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "frame/fail.h"
+
+void attach_memory_input(InStream& in, const char* data, std::size_t size, bool text_mode) {
+  in.fd = -1;
+  in.memory = data;
+  in.memory_left = size;
+  in.text_mode = text_mode;
+  in.at_end = false;
+  in.error = 0;
+  in.pos = in.end = 0;
+}
+
+void attach_memory_output(OutStream& out, std::string& memory) {
+  out.fd = -1;
+  out.memory = &memory;
+  out.len = 0;
+}
+
+namespace {
+
+std::size_t read_block(InStream& in) {
+  if (in.fd < 0) {
+    std::size_t n = in.memory_left < kBlockSize ? in.memory_left : kBlockSize;
+    std::memcpy(in.block, in.memory, n);
+    in.memory += n;
+    in.memory_left -= n;
+    return n;
+  }
+  for (;;) {
+    ssize_t n = read(in.fd, in.block, kBlockSize);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    in.error = errno;
+    return 0;
+  }
+}
+
+// Text mode, as standard input has it on the systems these programs come
+// from: the block is cut at the first byte 26 and its bytes 13 are removed.
+std::size_t apply_text_mode(InStream& in, std::size_t n) {
+  if (const void* eof_mark = std::memchr(in.block, 26, n)) {
+    n = static_cast<std::size_t>(static_cast<const char*>(eof_mark) - in.block);
+    in.at_end = true;
+  }
+  char* cr = static_cast<char*>(std::memchr(in.block, '\r', n));
+  if (cr == nullptr) return n;
+  char* to = cr;
+  const char* from = cr + 1;
+  const char* stop = in.block + n;
+  while (from < stop) {
+    const char* next = static_cast<const char*>(std::memchr(from, '\r', stop - from));
+    const char* run_end = next != nullptr ? next : stop;
+    std::memmove(to, from, run_end - from);
+    to += run_end - from;
+    from = run_end + 1;
+  }
+  return static_cast<std::size_t>(to - in.block);
+}
+
+}  // namespace
+
+bool refill(InStream& in) {
+  in.pos = in.end = 0;
+  while (!in.at_end) {
+    std::size_t n = read_block(in);
+    if (n == 0) {
+      in.at_end = true;
+      break;
+    }
+    if (in.text_mode) n = apply_text_mode(in, n);
+    if (n > 0) {
+      in.end = n;
+      return true;
+    }
+  }
+  return false;
+}
+
+void flush(OutStream& out) {
+  std::size_t done = 0;
+  if (out.fd < 0) {
+    out.memory->append(out.block, out.len);
+    done = out.len;
+  }
+  while (done < out.len) {
+    ssize_t n = write(out.fd, out.block + done, out.len - done);
+    if (n >= 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (!out.go_on_after_failure) fail_write(errno);
+    std::fflush(stdout);
+    std::fprintf(stderr, "Error writing to %s\n", out.name);
+    out.failed = true;
+    break;
+  }
+  out.len = 0;
+}
+
+void put_repeated(OutStream& out, char byte, std::size_t n) {
+  while (n > 0) {
+    if (out.len == kBlockSize) flush(out);
+    std::size_t room = kBlockSize - out.len;
+    std::size_t take = n < room ? n : room;
+    std::memset(out.block + out.len, byte, take);
+    out.len += take;
+    n -= take;
+  }
+}

@@ -1,0 +1,60 @@
+// Block-buffered input and output streams over a file descriptor or, for
+// tests and fuzzing, over memory. The hot loops work on the blocks directly.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+inline constexpr std::size_t kBlockSize = std::size_t{1} << 17;
+
+struct InStream {
+  int fd = -1;                     // or, with fd -1, the memory below
+  const char* memory = nullptr;
+  std::size_t memory_left = 0;
+  bool text_mode = false;  // standard input: every byte 13 dropped, byte 26 ends the input
+  bool at_end = false;     // nothing more will come
+  int error = 0;           // errno of a read that failed; the input ends there
+  std::size_t pos = 0, end = 0;  // the bytes not yet taken: block[pos, end)
+  char block[kBlockSize];
+};
+
+struct OutStream {
+  int fd = -1;                  // or, with fd -1, appended to *memory
+  std::string* memory = nullptr;
+  const char* name = nullptr;   // for the messages of failed writes
+  bool go_on_after_failure = false;
+  bool failed = false;          // a write failed and the run went on
+  std::size_t len = 0;
+  char block[kBlockSize];
+};
+
+void attach_memory_input(InStream& in, const char* data, std::size_t size, bool text_mode);
+void attach_memory_output(OutStream& out, std::string& memory);
+
+// Makes at least one byte available in block[pos, end) and returns true, or
+// returns false at the end of the input or after a failed read.
+bool refill(InStream& in);
+
+// Writes the block out. A failure ends the run through fail_write, unless the
+// stream goes on after failures: then it is reported and the block dropped.
+void flush(OutStream& out);
+
+inline void put_bytes(OutStream& out, const char* bytes, std::size_t n) {
+  while (n > 0) {
+    if (out.len == kBlockSize) flush(out);
+    std::size_t room = kBlockSize - out.len;
+    std::size_t take = n < room ? n : room;
+    __builtin_memcpy(out.block + out.len, bytes, take);
+    out.len += take;
+    bytes += take;
+    n -= take;
+  }
+}
+
+inline void put_byte(OutStream& out, char byte) {
+  if (out.len == kBlockSize) flush(out);
+  out.block[out.len++] = byte;
+}
+
+// Writes n copies of one byte.
+void put_repeated(OutStream& out, char byte, std::size_t n);

@@ -1,0 +1,23 @@
+// margap: inserts a blank line after every line indented past a column.
+#include "frame/run.h"
+#include "frame/separate.h"
+#include "frame/walk.h"
+#include "margap/margap.h"
+
+int main(int argc, char** argv) {
+  MargapSettings settings;
+  auto switches = margap_switches(settings);
+  parse_arguments(argc, argv, kMargap, switches, settings.frame);
+
+  start_run(kMargap, settings.frame);
+  if (!settings.frame.quiet) {
+    print_echo(kMargap, settings.frame);
+    print_margap_echo(settings);
+  }
+  Run run;
+  open_run(kMargap, settings.frame, run);
+  separate_lines(run, [column = settings.column](const char* line) {
+    return begins_past_column(line, column);
+  });
+  return finish_run(run);
+}

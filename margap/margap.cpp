@@ -1,0 +1,60 @@
+#include "margap/margap.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr NumberRule kColumn{0, 1000, 8, "Column number must be %d - %d\n"};
+
+constexpr UsageLine kUsage[] = {
+    {"Usage:  MARGAP infile [-Cx] [-P] [outfile]\n"},
+    {"   where x is the column number text must start before\n"},
+    {"   or else a blank line will be inserted after that line.\n\n"},
+    {"   Column values: minimum=%d, maximum=%d, default=%d\n\n", kColumn.low, kColumn.high,
+     kColumn.fallback},
+    {"   -P indicates that piping of input and output is allowed.\n"},
+    {"\n"},
+};
+
+}  // namespace
+
+const Program kMargap{
+    .banner = "\nMargap v1.0\n\n",
+    .extension = ".mgp",
+    .usage = kUsage,
+    .status = {.out_of_range = kBadArguments,
+               .bad_letter = kBadArguments,
+               .third_name = kBadArguments,
+               .no_input_name = kBadArguments,
+               .no_output_name_memory = kBadArguments,
+               .input_fails = kMargapNoInput,
+               .output_fails = kNoOutput},
+    .input_echo = "Input file  = %s\n",
+    .output_echo = "Output file = %s\n",
+    .cannot_open_input = "Cannot open input file: %s\n",
+    .cannot_open_output = "Cannot open output file: %s\n",
+    .usage_before_cannot_open_output = false,
+    .quiet_hides_open_failures = false,
+    .line_buffers = 1,
+    .write_failures_go_on = false,
+};
+
+std::array<Switch, 4> margap_switches(MargapSettings& settings) {
+  return {
+      number_switch('b', settings.frame.buffer_size, kBufferSize),
+      number_switch('c', settings.column, kColumn),
+      flag_switch('p', settings.frame.pipe),
+      flag_switch('q', settings.frame.quiet),
+  };
+}
+
+void print_margap_echo(const MargapSettings& settings) {
+  std::printf("Insert blank line if needed after lines where text\n");
+  std::printf("begins past column number %d.\n", settings.column);
+}
+
+bool begins_past_column(const char* line, int column) {
+  int spaces = 0;
+  while (line[spaces] == ' ') ++spaces;
+  return spaces >= column;
+}

@@ -1,0 +1,23 @@
+// Margap: a blank line after every line whose text begins past a column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "frame/program.h"
+#include "frame/settings.h"
+#include "frame/switches.h"
+
+struct MargapSettings {
+  Settings frame;
+  std::int16_t column = kUnset;  // C: text beginning past it ends a block
+};
+
+extern const Program kMargap;
+
+std::array<Switch, 4> margap_switches(MargapSettings& settings);
+
+void print_margap_echo(const MargapSettings& settings);
+
+// The test of a line: at least `column` leading spaces (bytes 32 only).
+bool begins_past_column(const char* line, int column);

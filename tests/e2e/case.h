@@ -1,0 +1,36 @@
+// One row of an end-to-end table: the files and standard input a run starts
+// with, its arguments, and the bytes, messages, status and files it must end
+// with. Byte strings with zero bytes need the ""s form.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+struct FileBytes {
+  std::string name;
+  std::optional<std::string> bytes;  // as expectation, nullopt: the file must not exist
+};
+
+// For `status`: killed by a signal or ended with any status but 0.
+inline constexpr int kAnyFailure = -1;
+
+struct Case {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<FileBytes> files = {};  // created in the empty working directory first
+  std::string setup = {};             // then this shell command runs there (links, directories)
+  std::string in = {};                // standard input
+  std::string in_file = {};           // or, when set, standard input opened from this file
+  int status = 0;
+  std::string out = {};               // standard output
+  std::string err = {};               // standard error
+  std::vector<FileBytes> expect = {}; // files after the run
+  std::string out_file = {};          // when set, standard output goes to this file instead
+  long out_read_limit = -1;           // when set, the reader of standard output goes away after it
+};
+
+// Each table file defines the rows of its program.
+const std::vector<Case>& cases();

@@ -1,0 +1,202 @@
+// Runs one program's end-to-end table against a built binary:
+//   e2e_NAME PATH-TO-BINARY [gtest flags]
+// Each row runs in a fresh temporary directory; standard output, standard
+// error, the status and the files are compared byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/case.h"
+
+// Failures name the row, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
+namespace {
+
+std::string g_binary;
+
+std::string escape(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c == '\\') {
+      text += "\\\\";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (c < 32 || c >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      text += hex;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream file(path, std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Outcome {
+  int status = 0;
+  std::string out, err;
+};
+
+int open_or_die(const std::filesystem::path& path, int flags) {
+  int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    std::perror(path.c_str());
+    _exit(127);
+  }
+  return fd;
+}
+
+// Runs the binary in `dir`, feeding standard input and collecting standard
+// output and error at the same time, so that no pipe fills up.
+Outcome run(const Case& c, const std::filesystem::path& dir) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) std::abort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int in = c.in_file.empty() ? in_pipe[0] : open_or_die(c.in_file, O_RDONLY);
+    int out = c.out_file.empty() ? out_pipe[1] : open_or_die(c.out_file, O_WRONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      close(fd);
+    signal(SIGPIPE, SIG_DFL);
+    std::vector<char*> argv{const_cast<char*>(g_binary.c_str())};
+    for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+
+  Outcome outcome;
+  std::size_t written = 0;
+  int in_fd = in_pipe[1], out_fd = out_pipe[0], err_fd = err_pipe[0];
+  if (c.in.empty()) {
+    close(in_fd);
+    in_fd = -1;
+  }
+  while (out_fd >= 0 || err_fd >= 0) {
+    pollfd fds[3] = {{in_fd, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    if (poll(fds, 3, 120000) <= 0) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << "no progress for two minutes";
+      break;
+    }
+    if (in_fd >= 0 && fds[0].revents != 0) {
+      ssize_t n = write(in_fd, c.in.data() + written, c.in.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if (n < 0 || written == c.in.size()) {
+        close(in_fd);
+        in_fd = -1;
+      }
+    }
+    for (int k : {1, 2}) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      char block[65536];
+      ssize_t n = read(fds[k].fd, block, sizeof block);
+      std::string& sink = k == 1 ? outcome.out : outcome.err;
+      if (n > 0) sink.append(block, static_cast<std::size_t>(n));
+      bool reader_leaves = k == 1 && c.out_read_limit >= 0 &&
+                           static_cast<long>(sink.size()) >= c.out_read_limit;
+      if (n <= 0 || reader_leaves) {
+        if (reader_leaves) sink.resize(static_cast<std::size_t>(c.out_read_limit));
+        close(fds[k].fd);
+        (k == 1 ? out_fd : err_fd) = -1;
+      }
+    }
+  }
+  if (in_fd >= 0) close(in_fd);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return outcome;
+}
+
+class EndToEnd : public testing::TestWithParam<Case> {};
+
+TEST_P(EndToEnd, Run) {
+  const Case& c = GetParam();
+  char pattern[] = "/tmp/txtidy-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::filesystem::path dir = pattern;
+  for (const FileBytes& file : c.files) write_file(dir / file.name, file.bytes.value_or(""));
+  if (!c.setup.empty()) {
+    std::string command = "cd '" + dir.string() + "' && " + c.setup;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  Outcome outcome = run(c, dir);
+
+  if (c.status == kAnyFailure)
+    EXPECT_NE(outcome.status, 0) << "status";
+  else
+    EXPECT_EQ(outcome.status, c.status) << "status";
+  EXPECT_EQ(escape(outcome.out), escape(c.out)) << "standard output";
+  EXPECT_EQ(escape(outcome.err), escape(c.err)) << "standard error";
+  for (const FileBytes& file : c.expect) {
+    std::optional<std::string> bytes = read_file(dir / file.name);
+    if (!file.bytes) {
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / file.name)))
+          << file.name << " must not exist";
+    } else {
+      ASSERT_TRUE(bytes.has_value()) << file.name << " is missing";
+      EXPECT_EQ(escape(*bytes), escape(*file.bytes)) << "file " << file.name;
+    }
+  }
+  if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+  else std::printf("kept %s\n", dir.c_str());
+}
+
+std::string test_name(const testing::TestParamInfo<Case>& info) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%03zu_", info.index);
+  std::string name = number;
+  for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndToEnd, testing::ValuesIn(cases()), test_name);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s PATH-TO-PROGRAM [gtest flags]\n", argv[0]);
+    return 2;
+  }
+  g_binary = std::filesystem::absolute(argv[1]).string();
+  return RUN_ALL_TESTS();
+}
