@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,7 +34,15 @@ struct TestSettings {
   std::int16_t length = kUnset, tab = 8, absolute = kUnset;
   char config[8] = "";
   std::string handled;
+  std::string input, output;  // the names the walk stored, or "(absent)"
 };
+
+std::string take_name(char*& name) {
+  std::string copy = name != nullptr ? name : "(absent)";
+  std::free(name);
+  name = nullptr;
+  return copy;
+}
 
 void record(const Program&, const char* value, bool quiet, void* target) {
   *static_cast<std::string*>(target) += std::string(quiet ? "q:" : ":") + value;
@@ -56,6 +65,8 @@ TestSettings walk(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   parse_arguments(static_cast<int>(argv.size()), argv.data(), kTest, switches, s.frame);
+  s.input = take_name(s.frame.input);
+  s.output = take_name(s.frame.output);
   return s;
 }
 
@@ -89,8 +100,8 @@ TEST(SwitchNumber, SaturatingAndWrapping) {
 
 TEST(Walk, FillsTheRecordAndAppliesDefaults) {
   TestSettings s = walk({"in.txt"});
-  EXPECT_STREQ(s.frame.input, "in.txt");
-  EXPECT_STREQ(s.frame.output, "in.tst");
+  EXPECT_EQ(s.input, "in.txt");
+  EXPECT_EQ(s.output, "in.tst");
   EXPECT_EQ(s.frame.buffer_size, 25000);
   EXPECT_EQ(s.length, 80);
   EXPECT_EQ(s.tab, 8);
@@ -103,8 +114,8 @@ TEST(Walk, FillsTheRecordAndAppliesDefaults) {
   EXPECT_EQ(s.length, 7);
   EXPECT_STREQ(s.config, "name");
   EXPECT_EQ(s.handled, ":one:'two'");
-  EXPECT_STREQ(s.frame.input, "a");
-  EXPECT_STREQ(s.frame.output, "b");
+  EXPECT_EQ(s.input, "a");
+  EXPECT_EQ(s.output, "b");
 }
 
 TEST(Walk, NumbersKeepTheirForm) {
@@ -117,22 +128,22 @@ TEST(Walk, NumbersKeepTheirForm) {
 
 TEST(Walk, NamesAndPipeMode) {
   TestSettings s = walk({"-P"});
-  EXPECT_EQ(s.frame.input, nullptr);
-  EXPECT_EQ(s.frame.output, nullptr);
+  EXPECT_EQ(s.input, "(absent)");
+  EXPECT_EQ(s.output, "(absent)");
   EXPECT_TRUE(s.frame.quiet);
 
   s = walk({"-p", "in"});
-  EXPECT_STREQ(s.frame.input, "in");
-  EXPECT_EQ(s.frame.output, nullptr);
+  EXPECT_EQ(s.input, "in");
+  EXPECT_EQ(s.output, "(absent)");
   EXPECT_TRUE(s.frame.quiet);
 
   s = walk({"/home/me/a.txt", "/tmp/b"});
-  EXPECT_STREQ(s.frame.input, "/home/me/a.txt");
-  EXPECT_STREQ(s.frame.output, "/tmp/b");
+  EXPECT_EQ(s.input, "/home/me/a.txt");
+  EXPECT_EQ(s.output, "/tmp/b");
 
   s = walk({"-C", "8"});
   EXPECT_STREQ(s.config, "");
-  EXPECT_STREQ(s.frame.input, "8");
+  EXPECT_EQ(s.input, "8");
 
   EXPECT_EQ(walk({"-Qf", "x"}).handled, "");
   EXPECT_EQ(walk({"-Q", "-fv", "x"}).handled, "q:v");
