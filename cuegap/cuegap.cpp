@@ -1,0 +1,167 @@
+#include "cuegap/cuegap.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/blank.h"
+#include "frame/fail.h"
+#include "frame/line.h"
+#include "frame/separate.h"
+#include "frame/trim.h"
+
+namespace {
+
+constexpr UsageLine kUsage[] = {
+    {"Usage:  Cuegap infile [-Cx] [-P] [outfile]\n"},
+    {"   where x is the name of the configuration file containing strings to match.\n"},
+    {"   -P indicates that piping of input and output is allowed.\n\n"},
+};
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether the output is a name of the open configuration file, which opening
+// the output would empty before it is read.
+bool output_is_config(const Settings& settings, const struct stat& config) {
+  if (settings.output == nullptr) return false;
+  struct stat output;
+  return stat(settings.output, &output) == 0 && S_ISREG(output.st_mode) &&
+         output.st_dev == config.st_dev && output.st_ino == config.st_ino;
+}
+
+}  // namespace
+
+const Program kCuegap{
+    .banner = "\nCuegap v1.0\n\n",
+    .extension = ".cgp",
+    .usage = kUsage,
+    .status = {.out_of_range = kBadArguments,
+               .bad_letter = kBadArguments,
+               .third_name = kBadArguments,
+               .no_input_name = kFailed,
+               .no_output_name_memory = kBadArguments,
+               .input_fails = kNoInput,
+               .output_fails = kNoOutput},
+    .input_echo = "Input file  = %s\n",
+    .output_echo = "Output file = %s\n",
+    .cannot_open_input = "Cannot open input file: %s\n",
+    .cannot_open_output = "Cannot open output file: %s\n",
+    .usage_before_cannot_open_output = true,
+    .quiet_hides_open_failures = false,
+    .line_buffers = 2,
+    .write_failures_go_on = false,
+};
+
+std::array<Switch, 5> cuegap_switches(CuegapSettings& settings) {
+  return {
+      number_switch('b', settings.frame.buffer_size, kBufferSize),
+      text_switch('c', settings.config, "Configuration file name must be at most %d characters\n"),
+      flag_switch('e', settings.exact),
+      flag_switch('p', settings.frame.pipe),
+      flag_switch('q', settings.frame.quiet),
+  };
+}
+
+void complete_cuegap_settings(CuegapSettings& settings) {
+  static_assert(sizeof kDefaultConfig <= sizeof settings.config);
+  if (settings.config[0] == '\0')
+    std::memcpy(settings.config, kDefaultConfig, sizeof kDefaultConfig);
+}
+
+void print_cuegap_echo(const CuegapSettings& settings) {
+  std::printf("Config file = %s\n", settings.config);
+}
+
+void open_config(const CuegapSettings& settings, InStream& config) {
+  int fd = open(settings.config, O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+    fail_say(false, kNoConfig, "Cannot open configuration file: %s\n", settings.config);
+  if (output_is_config(settings.frame, st))
+    fail_say(settings.frame.quiet, kSameFile,
+             "Error: Output file has same name as configuration file\n");
+  config.fd = fd;
+  config.text_mode = false;
+}
+
+bool is_comment(const char* line) {
+  // Stops at the first byte that differs, so never beyond the terminator.
+  return upper(line[0]) == 'R' && upper(line[1]) == 'E' && upper(line[2]) == 'M';
+}
+
+void load_start_strings(InStream& config, const char* name, char* line, std::size_t limit,
+                        StartStrings& list) {
+  while (read_line(line, limit, config) > 0) {
+    if (is_blank(line) || is_comment(line)) continue;
+    if (list.count == kMaxStartStrings)
+      fail_say(false, kConfigFull, "More than %d start strings in configuration file: %s\n",
+               static_cast<int>(kMaxStartStrings), name);
+    std::size_t length = std::strlen(line);
+    char* text = static_cast<char*>(std::malloc(length + 1));
+    if (text == nullptr)
+      fail_say(false, kConfigFull, "Error allocating memory for config strings.\n");
+    std::memcpy(text, line, length + 1);
+    list.text[list.count] = text;
+    list.length[list.count] = length;
+    ++list.count;
+  }
+  // A shorter list would quietly change the output, so a failed read ends the run.
+  if (config.error != 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Error reading %s: %s\n", name, std::strerror(config.error));
+    fail(kNoConfig);
+  }
+  list.text[list.count] = nullptr;
+  if (config.fd >= 0) close(config.fd);
+  config.fd = -1;
+}
+
+void prepare_start_strings(StartStrings& list, bool exact) {
+  if (exact) return;
+  for (std::size_t i = 0; i < list.count; ++i)
+    list.length[i] = std::strlen(trim_both(list.text[i]));
+}
+
+bool begins_with_start_string(const char* line, const StartStrings& list, bool exact) {
+  // Trimming the line once serves every start string: it is the same copy each
+  // time. Only a range is taken, so the line is left as it will be written.
+  const char* begin = line;
+  const char* end = line + std::strlen(line);
+  if (!exact) {
+    while (end > begin && is_white(end[-1])) --end;
+    while (begin < end && is_white(*begin)) ++begin;
+  }
+  std::size_t length = static_cast<std::size_t>(end - begin);
+  // Every string is at least one byte long, since blank lines are never stored.
+  for (std::size_t i = 0; i < list.count; ++i) {
+    std::size_t k = list.length[i];
+    const char* text = list.text[i];
+    if (k <= length && text[0] == begin[0] && std::memcmp(begin, text, k) == 0) return true;
+  }
+  return false;
+}
+
+std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact) {
+  return separate_lines(run, [&list, exact](const char* line) {
+    return begins_with_start_string(line, list, exact);
+  });
+}
+
+void free_start_strings(StartStrings& list) {
+  for (std::size_t i = 0; i < list.count; ++i) {
+    std::free(list.text[i]);
+    list.text[i] = nullptr;
+  }
+  list.count = 0;
+}
+
+void print_cuegap_summary(std::int64_t inserted) {
+  static_assert(sizeof(long) == sizeof(std::int64_t), "the count is printed with %ld");
+  std::printf("\n%ld blank lines were inserted.\n", static_cast<long>(inserted));
+}

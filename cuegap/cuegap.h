@@ -1,0 +1,73 @@
+// Cuegap: a blank line after every line that begins with one of the start
+// strings of a configuration file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/program.h"
+#include "frame/run.h"
+#include "frame/settings.h"
+#include "frame/stream.h"
+#include "frame/switches.h"
+
+struct CuegapSettings {
+  Settings frame;
+  char config[80] = {};  // C: the configuration file's name, cuegap.cfg when empty
+  bool exact = false;    // E: lines and start strings compared untrimmed
+};
+
+inline constexpr char kDefaultConfig[] = "cuegap.cfg";
+inline constexpr std::size_t kMaxStartStrings = 100;
+
+// The start strings in the order of their lines, each in a heap block of its
+// own, then a null end mark.
+struct StartStrings {
+  std::array<char*, kMaxStartStrings + 1> text{};
+  std::array<std::size_t, kMaxStartStrings> length{};
+  std::size_t count = 0;
+};
+
+extern const Program kCuegap;
+
+std::array<Switch, 5> cuegap_switches(CuegapSettings& settings);
+
+// After the walk: an empty configuration name becomes cuegap.cfg.
+void complete_cuegap_settings(CuegapSettings& settings);
+
+void print_cuegap_echo(const CuegapSettings& settings);
+
+// Opens the configuration file for reading, byte for byte, onto `config`.
+// A file that cannot be opened, a directory included, ends the run with
+// status 4, and so would the output's name for it: opening the output would
+// empty it.
+void open_config(const CuegapSettings& settings, InStream& config);
+
+// True for a comment line: its first three bytes are R, E and M in any case.
+bool is_comment(const char* line);
+
+// Reads the configuration through `line` (limit as for read_line) and stores
+// every line that is neither blank nor a comment as read, line end included;
+// a longer line's pieces are stored as strings of their own. Closes the file.
+// A read error ends the run with status 4; a 101st string, or no memory for
+// one, with status 5.
+void load_start_strings(InStream& config, const char* name, char* line, std::size_t limit,
+                        StartStrings& list);
+
+// Outside exact mode each string is trimmed at both ends, in place, once.
+void prepare_start_strings(StartStrings& list, bool exact);
+
+// The test of a line that is not blank: outside exact mode the line with its
+// white bytes removed from both ends begins with a trimmed start string; in
+// exact mode the line as read begins with a start string as stored. The line
+// is judged up to its first zero byte.
+bool begins_with_start_string(const char* line, const StartStrings& list, bool exact);
+
+// The transformation: the separation loop with the test above. Returns the
+// number of blank lines inserted.
+std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact);
+
+void free_start_strings(StartStrings& list);
+
+void print_cuegap_summary(std::int64_t inserted);

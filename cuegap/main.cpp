@@ -1,0 +1,31 @@
+// cuegap: inserts a blank line after every line that begins with a start
+// string of its configuration file.
+#include "cuegap/cuegap.h"
+#include "frame/run.h"
+#include "frame/walk.h"
+
+int main(int argc, char** argv) {
+  CuegapSettings settings;
+  auto switches = cuegap_switches(settings);
+  parse_arguments(argc, argv, kCuegap, switches, settings.frame);
+  complete_cuegap_settings(settings);
+
+  start_run(kCuegap, settings.frame);
+  if (!settings.frame.quiet) {
+    print_echo(kCuegap, settings.frame);
+    print_cuegap_echo(settings);
+  }
+  InStream config;
+  open_config(settings, config);
+  Run run;
+  open_run(kCuegap, settings.frame, run);
+  StartStrings starts;
+  load_start_strings(config, settings.config, run.line, run.limit, starts);
+  prepare_start_strings(starts, settings.exact);
+
+  std::int64_t inserted = separate_at_start_strings(run, starts, settings.exact);
+  int status = finish_run(run);
+  free_start_strings(starts);
+  if (!settings.frame.quiet) print_cuegap_summary(inserted);
+  return status;
+}
