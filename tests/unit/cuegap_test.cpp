@@ -1,0 +1,121 @@
+#include "cuegap/cuegap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Start strings loaded from `config` in memory, read with line limit `limit`.
+struct Loaded {
+  StartStrings list;
+  Strings stored;
+
+  Loaded(const std::string& config, std::size_t limit = 25000) {
+    auto in = std::make_unique<InStream>();
+    attach_memory_input(*in, config.data(), config.size(), false);
+    std::vector<char> line(limit + 1);
+    load_start_strings(*in, "test.cfg", line.data(), limit, list);
+    for (std::size_t i = 0; i < list.count; ++i) stored.emplace_back(list.text[i]);
+    EXPECT_EQ(list.text[list.count], nullptr);
+  }
+  ~Loaded() { free_start_strings(list); }
+};
+
+}  // namespace
+
+TEST(Cuegap, CommentLines) {
+  for (const char* line : {"REM", "rem\n", "Rem x", "REMARK\r\n", "rEm", "remove"})
+    EXPECT_TRUE(is_comment(line)) << line;
+  for (const char* line : {"", "R", "RE", "RE\n", " REM", "\tREM", "REN", "R EM", "\xd2\xc5\xcd"})
+    EXPECT_FALSE(is_comment(line)) << line;
+}
+
+TEST(Cuegap, LoadingStoresLinesAsRead) {
+  struct Row {
+    std::string config;
+    Strings stored;
+  } rows[] = {
+      {"", {}},
+      {"\r\n\n  \t\r\n\xe9\xff \n\x1a", {}},
+      {"REM a\nrem b\nRemark c\n  REM d\nRE\n", {"  REM d\n", "RE\n"}},
+      {"Chapter\r\nSection\nPart", {"Chapter\r\n", "Section\n", "Part"}},
+      {" Chapter \r\n", {" Chapter \r\n"}},
+      {"Chapter\x1a", {"Chapter\x1a"}},
+      {"Chapter\r\n\x1a", {"Chapter\r\n"}},
+      {"a\na\n", {"a\n", "a\n"}},
+      {"\0abc\nab\0c\n"s, {"ab"}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Loaded(row.config).stored, row.stored) << row.config;
+
+  // Pieces of a line longer than limit - 1 bytes are judged and stored one by one.
+  EXPECT_EQ(Loaded("abcdefghij\nREMxyz\n", 5).stored, (Strings{"abcd", "efgh", "ij\n", "yz\n"}));
+  EXPECT_EQ(Loaded("abcd    \n", 5).stored, (Strings{"abcd"}));
+}
+
+TEST(Cuegap, Matching) {
+  struct Row {
+    std::string config;
+    bool exact;
+    std::string line;
+    bool matches;
+  } rows[] = {
+      {"Chapter\r\n", false, "  Chapter 7\r\n", true},
+      {"Chapter\r\n", true, "  Chapter 7\r\n", false},
+      {"Chapter\r\n", false, "chapter 7\r\n", false},
+      {"Chapter\r\n", true, "chapter 7\r\n", false},
+      {"Chapter\r\n", false, "Chap\r\n", false},
+      {"Chapter 7\n", false, "Chapter  7\n", false},
+      {"Chapter \n", false, "Chapters\n", true},
+      {"   Chapter\n", false, "Chapter\n", true},
+      {"Chapter\n", false, "\x80 Chapter\xff", true},
+      {"Chapter\r\n", true, "Chapter\r\n", true},
+      {"Chapter\r\n", true, "Chapter\n", false},
+      {"Chapter\n", true, "Chapter\r\n", false},
+      {"Chapter\r\n", true, "Chapter 1\r\n", false},
+      {"Chapter", true, "Chapter 1\r\n", true},
+      {"Chapter", true, "Chapte", false},
+      {"  Chapter", true, "  Chapters\n", true},
+      {"X\nY\nChapter\n", false, "Chapter 2\n", true},
+      {"Chapter\n", false, "Cha\0pter\n"s, false},
+      {"Chapter\n", false, "Chapter\0x\n"s, true},
+      {"Chapter\n", true, "Chapt\0er\n"s, false},
+      {"", false, "Chapter\n", false},
+  };
+  for (const Row& row : rows) {
+    Loaded loaded(row.config);
+    prepare_start_strings(loaded.list, row.exact);
+    EXPECT_EQ(begins_with_start_string(row.line.c_str(), loaded.list, row.exact), row.matches)
+        << row.config << " / " << row.line << (row.exact ? " exact" : "");
+  }
+}
+
+TEST(Cuegap, SeparationOnMemoryStreams) {
+  Loaded loaded("REM the start strings\r\n  Chapter \r\nSection\r\n");
+  prepare_start_strings(loaded.list, false);
+  EXPECT_EQ(loaded.stored, (Strings{"  Chapter \r\n", "Section\r\n"}));
+  EXPECT_STREQ(loaded.list.text[0], "Chapter");
+
+  const std::string input =
+      "Intro\r\n  Chapter 1\r\nText\r\nSection 1\r\n\r\nText\nChapter 2\nSection 2\nChapter 3";
+  auto run = std::make_unique<::Run>();
+  std::vector<char> line(1001), work(1001);
+  run->line = line.data();
+  run->work = work.data();
+  run->limit = 1000;
+  attach_memory_input(run->in, input.data(), input.size(), false);
+  std::string output;
+  attach_memory_output(run->out, output);
+
+  EXPECT_EQ(separate_at_start_strings(*run, loaded.list, false), 3);
+  flush(run->out);
+  EXPECT_EQ(output,
+            "Intro\r\n  Chapter 1\r\n\r\nText\r\nSection 1\r\n\r\nText\nChapter 2\n\r\nSection "
+            "2\n\r\nChapter 3");
+}
