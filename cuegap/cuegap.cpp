@@ -123,27 +123,29 @@ void load_start_strings(InStream& config, const char* name, char* line, std::siz
 }
 
 void prepare_start_strings(StartStrings& list, bool exact) {
-  if (exact) return;
-  for (std::size_t i = 0; i < list.count; ++i)
-    list.length[i] = std::strlen(trim_both(list.text[i]));
+  static_assert(kMaxStartStrings < 256, "string numbers fit a byte");
+  list.first.fill(0);
+  // Chained back to front, so that each chain runs in list order.
+  for (std::size_t i = list.count; i-- > 0;) {
+    if (!exact) list.length[i] = std::strlen(trim_both(list.text[i]));
+    auto byte = static_cast<unsigned char>(list.text[i][0]);
+    list.next[i] = list.first[byte];
+    list.first[byte] = static_cast<std::uint8_t>(i + 1);
+  }
 }
 
 bool begins_with_start_string(const char* line, const StartStrings& list, bool exact) {
-  // Trimming the line once serves every start string: it is the same copy each
-  // time. Only a range is taken, so the line is left as it will be written.
-  const char* begin = line;
-  const char* end = line + std::strlen(line);
-  if (!exact) {
-    while (end > begin && is_white(end[-1])) --end;
-    while (begin < end && is_white(*begin)) ++begin;
-  }
-  std::size_t length = static_cast<std::size_t>(end - begin);
-  // Every string is at least one byte long, since blank lines are never stored.
-  for (std::size_t i = 0; i < list.count; ++i) {
-    std::size_t k = list.length[i];
-    const char* text = list.text[i];
-    if (k <= length && text[0] == begin[0] && std::memcmp(begin, text, k) == 0) return true;
-  }
+  // A trimmed string ends in a byte that is not white, so a line whose leading
+  // white bytes are skipped begins with it exactly when the line trimmed at
+  // both ends does: the end of the line need not be sought. The line itself
+  // is left as it will be written.
+  const char* text = line;
+  if (!exact)
+    while (*text != '\0' && is_white(*text)) ++text;
+  // Blank lines are never stored, so every string has a first byte to match;
+  // strncmp stops at the line's first zero byte, where the judged text ends.
+  for (std::size_t n = list.first[static_cast<unsigned char>(*text)]; n != 0; n = list.next[n - 1])
+    if (std::strncmp(text, list.text[n - 1], list.length[n - 1]) == 0) return true;
   return false;
 }
 

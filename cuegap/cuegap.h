@@ -22,11 +22,15 @@ inline constexpr char kDefaultConfig[] = "cuegap.cfg";
 inline constexpr std::size_t kMaxStartStrings = 100;
 
 // The start strings in the order of their lines, each in a heap block of its
-// own, then a null end mark.
+// own, then a null end mark. For the matching, the strings that begin with a
+// byte are chained: `first` holds the number (index + 1) of the first such
+// string, 0 for none, and `next` the number of the next one.
 struct StartStrings {
   std::array<char*, kMaxStartStrings + 1> text{};
   std::array<std::size_t, kMaxStartStrings> length{};
   std::size_t count = 0;
+  std::array<std::uint8_t, 256> first{};
+  std::array<std::uint8_t, kMaxStartStrings> next{};
 };
 
 extern const Program kCuegap;
@@ -55,7 +59,8 @@ bool is_comment(const char* line);
 void load_start_strings(InStream& config, const char* name, char* line, std::size_t limit,
                         StartStrings& list);
 
-// Outside exact mode each string is trimmed at both ends, in place, once.
+// Outside exact mode each string is trimmed at both ends, in place, once;
+// then the chains by first byte are built.
 void prepare_start_strings(StartStrings& list, bool exact);
 
 // The test of a line that is not blank: outside exact mode the line with its
