@@ -44,8 +44,8 @@ void print_cuegap_echo(const CuegapSettings& settings);
 
 // Opens the configuration file for reading, byte for byte, onto `config`.
 // A file that cannot be opened, a directory included, ends the run with
-// status 4, and so would the output's name for it: opening the output would
-// empty it.
+// status 4. An output name for the same file ends it with status 1, since
+// opening the output would empty the file before it is read.
 void open_config(const CuegapSettings& settings, InStream& config);
 
 // True for a comment line: its first three bytes are R, E and M in any case.
