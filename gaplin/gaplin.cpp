@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/trim.h"
+#include "frame/blank.h"
 
 namespace {
 
@@ -70,14 +70,17 @@ void print_gaplin_echo(const GaplinSettings& settings) {
   std::printf("length is < %d%% of line length which is %d.\n", settings.percent, settings.length);
 }
 
-std::size_t measured_length(const char* line, char* work, bool count_leading) {
-  // The line is a string: a zero byte inside it ends what is measured.
-  std::strcpy(work, line);
-  if (count_leading)
-    trim_trailing(work);
-  else
-    trim_both(work);
-  return std::strlen(work);
+std::size_t measured_length(const char* line, bool count_leading) {
+  // The length that trim_both, or trim_trailing alone, would leave of a copy
+  // of the line, found by reading the line where it lies: copying and
+  // trimming every line costs a third of the run's time. The line is a
+  // string, so a zero byte inside it ends what is measured.
+  std::size_t end = std::strlen(line);
+  while (end > 0 && is_white(line[end - 1])) --end;
+  std::size_t start = 0;
+  if (!count_leading)
+    while (start < end && is_white(line[start])) ++start;
+  return end - start;
 }
 
 bool is_short(std::size_t m, const GaplinSettings& settings) {

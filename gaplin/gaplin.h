@@ -24,16 +24,15 @@ std::array<Switch, 7> gaplin_switches(GaplinSettings& settings);
 
 void print_gaplin_echo(const GaplinSettings& settings);
 
-// The length of a line's text: the line is copied into `work` (at least as
-// large as the line buffer) and trimmed there, at its end only or, unless
-// leading white counts, at both ends. The line itself stays as read.
-std::size_t measured_length(const char* line, char* work, bool count_leading);
+// The length of a line's text: its bytes up to the first zero byte, less the
+// white bytes at its end and, unless leading white counts, at its start.
+std::size_t measured_length(const char* line, bool count_leading);
 
 // Whether a line of measured length m is short: m <= N when N is 0 or more,
 // otherwise m <= S percent of L, decided in integers.
 bool is_short(std::size_t m, const GaplinSettings& settings);
 
 // The test of a line that is not blank.
-inline bool ends_paragraph(const char* line, char* work, const GaplinSettings& settings) {
-  return is_short(measured_length(line, work, settings.count_leading), settings);
+inline bool ends_paragraph(const char* line, const GaplinSettings& settings) {
+  return is_short(measured_length(line, settings.count_leading), settings);
 }

@@ -16,8 +16,6 @@ int main(int argc, char** argv) {
   }
   Run run;
   open_run(kGaplin, settings.frame, run);
-  separate_lines(run, [&run, &settings](const char* line) {
-    return ends_paragraph(line, run.work, settings);
-  });
+  separate_lines(run, [&settings](const char* line) { return ends_paragraph(line, settings); });
   return finish_run(run);
 }

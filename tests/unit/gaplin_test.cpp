@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <cfloat>
+#include <cstring>
 #include <string>
+
+#include "frame/trim.h"
 
 using namespace std::string_literals;
 
@@ -21,9 +24,26 @@ TEST(Gaplin, MeasuredLength) {
       {"a\0bcdef\r\n"s, 1, 1},       // a zero byte ends the text
   };
   for (const Row& row : rows) {
-    char work[32];
-    EXPECT_EQ(measured_length(row.line.c_str(), work, false), row.without_w) << row.line;
-    EXPECT_EQ(measured_length(row.line.c_str(), work, true), row.with_w) << row.line;
+    EXPECT_EQ(measured_length(row.line.c_str(), false), row.without_w) << row.line;
+    EXPECT_EQ(measured_length(row.line.c_str(), true), row.with_w) << row.line;
+  }
+}
+
+// The measure reads the line in place; it must leave what the frame's
+// trimming leaves of a copy, for every mix of white and other bytes.
+TEST(Gaplin, MeasuredLengthIsWhatTrimmingLeaves) {
+  const char alphabet[] = {' ', '\t', '\r', '\n', '\x01', '\x80', '\xff', 'a', '!', '\x7f'};
+  constexpr std::size_t kSize = sizeof alphabet;
+  for (std::size_t length = 0, count = 1; length <= 4; ++length, count *= kSize) {
+    for (std::size_t code = 0; code < count; ++code) {
+      std::string line;
+      for (std::size_t c = code; line.size() < length; c /= kSize) line += alphabet[c % kSize];
+      std::string both = line, trailing = line;
+      ASSERT_EQ(measured_length(line.c_str(), false), std::strlen(trim_both(both.data())))
+          << testing::PrintToString(line);
+      ASSERT_EQ(measured_length(line.c_str(), true), std::strlen(trim_trailing(trailing.data())))
+          << testing::PrintToString(line);
+    }
   }
 }
 
