@@ -73,8 +73,8 @@ void print_gaplin_echo(const GaplinSettings& settings) {
 std::size_t measured_length(const char* line, bool count_leading) {
   // The length that trim_both, or trim_trailing alone, would leave of a copy
   // of the line, found by reading the line where it lies: copying and
-  // trimming every line costs a third of the run's time. The line is a
-  // string, so a zero byte inside it ends what is measured.
+  // trimming every line would add about a quarter to the run's time. The
+  // line is a string, so a zero byte inside it ends what is measured.
   std::size_t end = std::strlen(line);
   while (end > 0 && is_white(line[end - 1])) --end;
   std::size_t start = 0;
