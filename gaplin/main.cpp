@@ -1,0 +1,21 @@
+// gaplin: inserts a blank line after every short line.
+#include "frame/run.h"
+#include "frame/separate.h"
+#include "frame/walk.h"
+#include "gaplin/gaplin.h"
+
+int main(int argc, char** argv) {
+  GaplinSettings settings;
+  auto switches = gaplin_switches(settings);
+  parse_arguments(argc, argv, kGaplin, switches, settings.frame);
+
+  start_run(kGaplin, settings.frame);
+  if (!settings.frame.quiet) {
+    print_echo(kGaplin, settings.frame);
+    print_gaplin_echo(settings);
+  }
+  Run run;
+  open_run(kGaplin, settings.frame, run);
+  separate_lines(run, [&settings](const char* line) { return ends_paragraph(line, settings); });
+  return finish_run(run);
+}
