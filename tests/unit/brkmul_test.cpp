@@ -91,18 +91,26 @@ TEST(RewriteLineEnds, CarriageReturnAtTheEndOfABlock) {
   EXPECT_EQ(rewrite(lf_first, 1), std::string(kBlockSize, 'x') + "\r\nz");
 }
 
+// With N = 1 a CR LF is copied as it stands and only lone CRs and LFs are
+// rewritten; every other N rewrites each line end. Both must follow the rule
+// wherever the line ends fall in the groups and blocks of the scan.
 TEST(RewriteLineEnds, AgreesWithTheRuleOnRandomInput) {
   std::mt19937 random(4);
-  const char line_ends[] = {'\r', '\n'};
+  const char* const line_ends[] = {"\r", "\n", "\r\n", "\r\n", "\n\r", "\r\r\n"};
   const char others[] = {'a', '\0', '\x1a', '\xff'};
   for (int round = 0; round < 12; ++round) {
     // From dense runs of line ends to long lines.
     unsigned one_in = 1u << (round % 6 * 2);
-    std::string input(random() % (3 * kBlockSize), 'a');
-    for (char& c : input)
-      c = random() % one_in == 0 ? line_ends[random() % 2] : others[random() % 4];
-    int eols = static_cast<int>(random() % 11);
-    std::string got = rewrite(input, eols);
-    ASSERT_EQ(got, reference(input, eols)) << "round " << round << ", N " << eols;
+    std::size_t size = random() % (3 * kBlockSize);
+    std::string input;
+    while (input.size() < size) {
+      if (random() % one_in == 0)
+        input += line_ends[random() % 6];
+      else
+        input += others[random() % 4];
+    }
+    for (int eols : {1, static_cast<int>(random() % 11)})
+      ASSERT_EQ(rewrite(input, eols), reference(input, eols))
+          << "round " << round << ", N " << eols;
   }
 }
