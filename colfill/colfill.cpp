@@ -1,0 +1,114 @@
+#include "colfill/colfill.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr NumberRule kTabSize{0, 200, 8, "Tab size must be %d - %d\n", Overflow::kWrap};
+
+constexpr UsageLine kUsage[] = {
+    {"Usage: COLFILL infile [outfile] [-Tx] [-P]\n"},
+    {"   where x is the desired tab length in characters:\n"},
+    {"         minimum=%d, maximum=%d, default=%d\n", kTabSize.low, kTabSize.high,
+     kTabSize.fallback},
+    {"   -P indicates that piping of input and output is allowed.\n"},
+    {"\n"},
+};
+
+constexpr long kFlushIntervalNs = 200'000'000;
+
+timespec now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t;
+}
+
+}  // namespace
+
+const Program kColfill{
+    .banner = "\nCOLFILL v1.0\n",
+    .extension = ".cfl",
+    .usage = kUsage,
+    .status = {.out_of_range = kFailed,
+               .bad_letter = kFailed,
+               .third_name = kFailed,
+               .no_input_name = kFailed,
+               .no_output_name_memory = kFailed,
+               .input_fails = kFailed,
+               .output_fails = kFailed},
+    .input_echo = "input file  = %s\n",
+    .output_echo = "output file = %s\n",
+    .cannot_open_input = "Cannot open input file %s\n",
+    .cannot_open_output = "Cannot open output file %s\n",
+    .usage_before_cannot_open_output = true,
+    .quiet_hides_open_failures = true,
+    .line_buffers = 0,
+    .write_failures_go_on = true,
+};
+
+std::array<Switch, 3> colfill_switches(ColfillSettings& settings) {
+  return {
+      flag_switch('p', settings.frame.pipe),
+      flag_switch('q', settings.frame.quiet),
+      number_switch('t', settings.tab_size, kTabSize),
+  };
+}
+
+void print_colfill_echo(const ColfillSettings& settings) {
+  std::printf("tab size  = %d\n", settings.tab_size);
+}
+
+void start_count_line(CountLine& line, std::FILE* console) {
+  line.console = console;
+  line.count = 0;
+  std::size_t prefix = sizeof kCountPrefix - 1;
+  std::memcpy(line.text, kCountPrefix, prefix);
+  std::memcpy(line.text + prefix, "0\r", 2);
+  line.length = prefix + 2;
+  line.flushed = {};  // long ago: the first check shows the echo and the first counts
+}
+
+void count_tab(CountLine& line) {
+  ++line.count;
+  char* const first = line.text + sizeof kCountPrefix - 1;
+  char* const cr = line.text + line.length - 1;
+  char* digit = cr - 1;
+  while (digit >= first && *digit == '9') *digit-- = '0';
+  if (digit >= first) {
+    ++*digit;
+  } else {  // 9...9 became 0...0: one digit more
+    *first = '1';
+    cr[0] = '0';
+    cr[1] = '\r';
+    ++line.length;
+  }
+  fwrite_unlocked(line.text, 1, line.length, line.console);
+}
+
+void flush_count_line_now_and_then(CountLine& line) {
+  timespec t = now();
+  long elapsed =
+      (t.tv_sec - line.flushed.tv_sec) * 1'000'000'000L + (t.tv_nsec - line.flushed.tv_nsec);
+  if (elapsed < kFlushIntervalNs) return;
+  std::fflush(line.console);
+  line.flushed = t;
+}
+
+void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line) {
+  const std::size_t spaces = static_cast<std::size_t>(tab_size);
+  while (in.pos < in.end || refill(in)) {
+    const char* p = in.block + in.pos;
+    const char* const stop = in.block + in.end;
+    in.pos = in.end;
+    for (;;) {
+      const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(stop - p));
+      const char* run_end = tab != nullptr ? static_cast<const char*>(tab) : stop;
+      put_bytes(out, p, static_cast<std::size_t>(run_end - p));
+      if (tab == nullptr) break;
+      if (count_line != nullptr) count_tab(*count_line);
+      put_repeated(out, ' ', spaces);
+      p = run_end + 1;
+    }
+    if (count_line != nullptr) flush_count_line_now_and_then(*count_line);
+  }
+}

@@ -1,0 +1,51 @@
+// Colfill: every tab replaced by a fixed number of spaces.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "frame/program.h"
+#include "frame/settings.h"
+#include "frame/stream.h"
+#include "frame/switches.h"
+
+struct ColfillSettings {
+  Settings frame;
+  std::int16_t tab_size = 8;  // T: spaces written for each tab
+};
+
+extern const Program kColfill;
+
+std::array<Switch, 3> colfill_switches(ColfillSettings& settings);
+
+// "input file  = %s\n", "output file = %s\n" and "tab size  = %d\n".
+void print_colfill_echo(const ColfillSettings& settings);
+
+inline constexpr char kCountPrefix[] = "Tabs found and replaced: ";
+
+// The running count line "Tabs found and replaced: %ld\r", printed once per
+// tab. Its digits are kept as text and counted up in place, so that a tab
+// costs no formatting.
+struct CountLine {
+  std::FILE* console = nullptr;
+  std::int64_t count = 0;
+  std::size_t length = 0;  // of text, through the '\r'
+  char text[sizeof kCountPrefix + 24] = {};
+  timespec flushed = {};  // when the console was last flushed
+};
+
+void start_count_line(CountLine& line, std::FILE* console);
+
+// Adds one to the count and prints the line.
+void count_tab(CountLine& line);
+
+// Flushes the console when it was last flushed a while ago, so that a count
+// in a large console buffer is still seen to move.
+void flush_count_line_now_and_then(CountLine& line);
+
+// Copies the input to the output with every tab replaced by `tab_size`
+// spaces. With a count line, each tab is counted on it.
+void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line);

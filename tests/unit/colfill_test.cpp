@@ -1,0 +1,116 @@
+#include "colfill/colfill.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string expand(const std::string& input, int tab_size, bool text_mode = false,
+                   CountLine* count_line = nullptr) {
+  auto in = std::make_unique<InStream>();
+  auto out = std::make_unique<OutStream>();
+  std::string result;
+  attach_memory_input(*in, input.data(), input.size(), text_mode);
+  attach_memory_output(*out, result);
+  expand_tabs(*in, *out, tab_size, count_line);
+  flush(*out);
+  return result;
+}
+
+std::string spaces(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+// What a count line prints for `input`, through a console in memory.
+struct Console {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* file = open_memstream(&text, &size);
+  ~Console() {
+    std::fclose(file);
+    std::free(text);
+  }
+  std::string printed() {
+    std::fflush(file);
+    return std::string(text, size);
+  }
+};
+
+}  // namespace
+
+TEST(ExpandTabs, EveryTabBecomesTabSizeSpaces) {
+  struct Row {
+    std::string in;
+    int tab_size;
+    std::string out;
+  } rows[] = {
+      {"", 8, ""},
+      {"a\tb", 8, "a" + spaces(8) + "b"},
+      {"\t\tx", 4, spaces(8) + "x"},
+      {"abcdefg\th", 8, "abcdefg" + spaces(8) + "h"},
+      {"a\tb", 0, "ab"},
+      {"a\tb", 200, "a" + spaces(200) + "b"},
+      {"a\r\n\tb", 2, "a\r\n" + spaces(2) + "b"},
+      {"a\b\tb", 3, "a\b" + spaces(3) + "b"},
+      {"a\0\x1a\xff"
+       "b"s,
+       8,
+       "a\0\x1a\xff"
+       "b"s},
+      {"\t", 1, " "},
+      {"x\t", 2, "x  "},
+  };
+  for (const Row& row : rows) EXPECT_EQ(expand(row.in, row.tab_size), row.out) << row.in;
+  EXPECT_EQ(expand("a\tb\r\nc\x1a\td", 1, true), "a b\nc");
+}
+
+TEST(ExpandTabs, AgreesWithTheRuleAcrossBlocks) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 8; ++round) {
+    unsigned one_in = 1u << (round * 2);
+    std::string input(random() % (3 * kBlockSize), 'a');
+    for (char& c : input) c = random() % one_in == 0 ? '\t' : static_cast<char>(random() % 256);
+    int tab_size = static_cast<int>(random() % 201);
+    std::string expected;
+    for (char c : input) expected += c == '\t' ? spaces(tab_size) : std::string(1, c);
+    ASSERT_EQ(expand(input, tab_size), expected) << "round " << round;
+  }
+}
+
+TEST(CountLine, OneLinePerTab) {
+  Console console;
+  CountLine line;
+  start_count_line(line, console.file);
+  expand("\ta\t\nb\t", 4, false, &line);
+  EXPECT_EQ(console.printed(),
+            "Tabs found and replaced: 1\rTabs found and replaced: 2\rTabs found and replaced: 3\r");
+  EXPECT_EQ(line.count, 3);
+
+  Console none;
+  start_count_line(line, none.file);
+  expand("no tabs\n", 4, false, &line);
+  EXPECT_EQ(none.printed(), "");
+}
+
+// The digits counted up in place read as the count printed in decimal,
+// through every carry into a new digit.
+TEST(CountLine, DigitsCountUpThroughCarries) {
+  Console console;
+  CountLine line;
+  start_count_line(line, console.file);
+  std::string expected;
+  for (long count = 1; count <= 100'001; ++count) {
+    count_tab(line);
+    char text[64];
+    std::snprintf(text, sizeof text, "Tabs found and replaced: %ld\r", count);
+    expected += text;
+  }
+  EXPECT_EQ(console.printed(), expected);
+}
