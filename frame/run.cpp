@@ -116,11 +116,7 @@ int finish_run(Run& run) {
 
   if (run.in.fd > STDERR_FILENO) close(run.in.fd);
   flush(run.out);
-  if (run.out.fd > STDERR_FILENO && close(run.out.fd) != 0) {
-    if (!run.out.go_on_after_failure) fail_write(errno);
-    std::fprintf(stderr, "Error writing to %s\n", run.out.name);
-    run.out.failed = true;
-  }
+  if (run.out.fd > STDERR_FILENO && close(run.out.fd) != 0) write_failed(run.out, errno);
 
   int status = kOk;
   if (run.out.failed) status = kWriteFails;

@@ -97,13 +97,17 @@ void flush(OutStream& out) {
       continue;
     }
     if (errno == EINTR) continue;
-    if (!out.go_on_after_failure) fail_write(errno);
-    std::fflush(stdout);
-    std::fprintf(stderr, "Error writing to %s\n", out.name);
-    out.failed = true;
+    write_failed(out, errno);
     break;
   }
   out.len = 0;
+}
+
+void write_failed(OutStream& out, int error) {
+  if (!out.go_on_after_failure) fail_write(error);
+  std::fflush(stdout);
+  std::fprintf(stderr, "Error writing to %s\n", out.name);
+  out.failed = true;
 }
 
 void put_repeated(OutStream& out, char byte, std::size_t n) {
