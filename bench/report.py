@@ -151,7 +151,8 @@ def targets(groups, rows):
             check(f"{row['label']} peak RSS at most 4 MiB", row["rss"], mib,
                   lambda value: value <= 4096)
         elif row["rss_change"] is not None:
-            check(f"{row['label']} peak RSS on {text} within 5% of the 256 MiB's",
+            base = groups[groups[row["group"]]["rss_reference"]]["label"]
+            check(f"{row['label']} peak RSS on {text} within 5% of that on {base}",
                   row["rss_change"], change, lambda value: abs(value) <= 0.05)
         if "/" in row["reference"]:
             check(f"{row['label']} time on {text} within 15% of {row['reference_label']}",
@@ -238,9 +239,12 @@ def markdown(groups, rows, table, checks, machine):
              "each program in quiet mode with its output to a file, side by side with "
              "`cat IN > OUT` and with the tool a user would pick for the same job. Peak RSS "
              "is from `/usr/bin/time -v`. The texts are generated from a seed by "
-             "`bench/make_corpus.cpp`.", "",
-             "![Time as a multiple of cat's](benchmark.svg)", "",
-             markdown_table(table), "", LEGEND, ""]
+             "`bench/make_corpus.cpp`.", ""]
+    if machine["smoke"] == "1":
+        lines += ["A smoke run (`bash bench/run --smoke`): tiny texts, one run each, no warm-up; "
+                  "its figures mean nothing.", ""]
+    lines += ["![Time as a multiple of cat's](benchmark.svg)", "",
+              markdown_table(table), "", LEGEND, ""]
     if checks:
         lines += ["## Targets", ""] + checks + [""]
     lines += ["## Machine", "",
