@@ -1,0 +1,318 @@
+// make_corpus: writes the benchmark's texts. The same kind, size and seed give
+// the same bytes on every machine: the generator draws from its own small
+// random source and never from the standard library's distributions.
+//
+//   make_corpus prose BYTES SEED FILE         prose with LF line ends
+//   make_corpus prose-crlf BYTES SEED FILE    the same prose with CR LF line ends
+//   make_corpus long-lines BYTES SEED FILE    paragraphs as single lines of 50 kB to 2 MB
+//   make_corpus swapsy-worst BYTES SEED FILE  runs of 253 'a' and a 'b', see below
+//   make_corpus cues FILE                     cuegap's ten start strings
+//
+// A file ends with a whole line and is at most BYTES long.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The start strings of cuegap's configuration; prose headings begin with them.
+constexpr std::string_view kCues[] = {"Chapter", "Section",  "Part",    "Note:",   "Figure",
+                                      "Table",   "Appendix", "Example", "Summary", "Warning:"};
+
+constexpr std::string_view kWords[] = {
+    "a",        "about",      "after",   "again",     "against", "all",       "also",    "an",
+    "and",      "another",    "any",     "are",       "around",  "as",        "at",      "back",
+    "be",       "because",    "been",    "before",    "being",   "between",   "both",    "but",
+    "by",       "came",       "can",     "case",      "change",  "child",     "city",    "come",
+    "company",  "could",      "country", "day",       "did",     "different", "do",      "does",
+    "down",     "during",     "each",    "early",     "end",     "even",      "every",   "eye",
+    "fact",     "family",     "few",     "find",      "first",   "for",       "from",    "give",
+    "good",     "government", "great",   "group",     "had",     "hand",      "has",     "have",
+    "he",       "her",        "here",    "high",      "him",     "his",       "home",    "house",
+    "how",      "however",    "if",      "important", "in",      "into",      "is",      "it",
+    "its",      "just",       "know",    "large",     "last",    "later",     "life",    "little",
+    "long",     "look",       "made",    "make",      "man",     "many",      "may",     "me",
+    "might",    "more",       "most",    "much",      "must",    "my",        "never",   "new",
+    "next",     "no",         "not",     "now",       "number",  "of",        "off",     "old",
+    "on",       "one",        "only",    "or",        "other",   "our",       "out",     "over",
+    "own",      "part",       "people",  "place",     "point",   "problem",   "public",  "right",
+    "said",     "same",       "say",     "see",       "seem",    "she",       "should",  "show",
+    "since",    "small",      "so",      "some",      "still",   "such",      "system",  "take",
+    "than",     "that",       "their",   "them",      "then",    "there",     "these",   "they",
+    "thing",    "think",      "this",    "those",     "three",   "through",   "time",    "to",
+    "together", "two",        "under",   "up",        "us",      "use",       "very",    "want",
+    "was",      "way",        "we",      "week",      "well",    "were",      "what",    "when",
+    "where",    "which",      "while",   "who",       "will",    "with",      "without", "woman",
+    "work",     "world",      "would",   "year",      "yet",     "you",       "young",   "your",
+};
+
+struct Random {
+  std::uint64_t state;
+};
+
+// splitmix64: small, fast, and the same sequence everywhere.
+std::uint64_t next(Random& random) {
+  std::uint64_t z = (random.state += 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+// A number from 0 to n - 1.
+std::size_t below(Random& random, std::size_t n) {
+  return next(random) % n;
+}
+
+std::size_t between(Random& random, std::size_t low, std::size_t high) {
+  return low + below(random, high - low + 1);
+}
+
+bool one_in(Random& random, std::size_t n) {
+  return below(random, n) == 0;
+}
+
+// Lines go out in blocks of a few MiB; a line that would pass the size limit
+// is not written, and the file is full.
+struct Writer {
+  std::FILE* file;
+  std::string_view eol;
+  std::uint64_t limit;
+  std::uint64_t written = 0;
+  bool full = false;
+  std::string block{};
+};
+
+void flush_block(Writer& writer) {
+  std::fwrite(writer.block.data(), 1, writer.block.size(), writer.file);
+  writer.block.clear();
+}
+
+void put_line(Writer& writer, std::string_view line) {
+  if (writer.full) return;
+  if (writer.written + line.size() + writer.eol.size() > writer.limit) {
+    writer.full = true;
+    return;
+  }
+  writer.block.append(line);
+  writer.block.append(writer.eol);
+  writer.written += line.size() + writer.eol.size();
+  if (writer.block.size() >= (std::size_t{4} << 20)) flush_block(writer);
+}
+
+// Sentences of words: capitals after a full stop, a comma now and then, so
+// that "the" and "The" both occur often.
+struct Prose {
+  Random random;
+  bool sentence_start = true;
+  int sentence_words = 0;
+};
+
+void new_sentence(Prose& prose) {
+  prose.sentence_start = true;
+  prose.sentence_words = 0;
+}
+
+void end_sentence(Prose& prose, std::string& line) {
+  if (line.ends_with(',')) line.pop_back();
+  if (prose.sentence_words > 0) line += '.';
+  new_sentence(prose);
+}
+
+void add_word(Prose& prose, std::string& line) {
+  if (!line.empty() && line.back() != ' ' && line.back() != '\t') line += ' ';
+  std::string_view word =
+      one_in(prose.random, 14) ? "the" : kWords[below(prose.random, std::size(kWords))];
+  std::size_t at = line.size();
+  line += word;
+  if (prose.sentence_start) line[at] = static_cast<char>(line[at] - 'a' + 'A');
+  prose.sentence_start = false;
+  ++prose.sentence_words;
+  if (prose.sentence_words >= 4 && one_in(prose.random, 9)) {
+    end_sentence(prose, line);
+  } else if (prose.sentence_words >= 3 && one_in(prose.random, 14)) {
+    line += ',';
+  }
+}
+
+// Adds words until the line is at least `width` bytes long.
+void fill_to(Prose& prose, std::string& line, std::size_t width) {
+  while (line.size() < width) add_word(prose, line);
+}
+
+// Full lines are 66 bytes or longer, more than gaplin's default 64 for a
+// short line; the last line of a paragraph is at most 62.
+void write_paragraph(Prose& prose, Writer& writer, std::string& line) {
+  std::size_t lines = between(prose.random, 2, 9);
+  for (std::size_t i = 0; i < lines; ++i) {
+    line.clear();
+    if (i == 0 && one_in(prose.random, 4)) line.append(between(prose.random, 2, 5), ' ');
+    fill_to(prose, line, between(prose.random, 66, 78));
+    put_line(writer, line);
+  }
+  line.clear();
+  fill_to(prose, line, between(prose.random, 8, 50));
+  end_sentence(prose, line);
+  put_line(writer, line);
+}
+
+// A heading that begins with a start string, now and then indented by two
+// spaces (cuegap compares trimmed lines).
+void write_heading(Prose& prose, Writer& writer, std::string& line) {
+  line.clear();
+  if (one_in(prose.random, 5)) line += "  ";
+  line += kCues[below(prose.random, std::size(kCues))];
+  if (line.back() == ':') {
+    fill_to(prose, line, line.size() + between(prose.random, 20, 50));
+    end_sentence(prose, line);
+  } else {
+    line += ' ';
+    line += std::to_string(between(prose.random, 1, 40));
+    if (one_in(prose.random, 2)) fill_to(prose, line, line.size() + between(prose.random, 8, 30));
+  }
+  new_sentence(prose);
+  put_line(writer, line);
+}
+
+// Lines indented by 8 to 12 spaces, past margap's default column.
+void write_indented(Prose& prose, Writer& writer, std::string& line) {
+  std::size_t lines = between(prose.random, 1, 4);
+  for (std::size_t i = 0; i < lines; ++i) {
+    line.assign(between(prose.random, 8, 12), ' ');
+    fill_to(prose, line, line.size() + between(prose.random, 15, 50));
+    put_line(writer, line);
+  }
+  new_sentence(prose);
+}
+
+// Lines indented by one or two tabs. Tabs stand at line starts only, where
+// the tab stops of expand -t8 and a fixed width of eight spaces agree.
+void write_tabbed(Prose& prose, Writer& writer, std::string& line) {
+  std::size_t lines = between(prose.random, 1, 5);
+  for (std::size_t i = 0; i < lines; ++i) {
+    line.assign(between(prose.random, 1, 2), '\t');
+    fill_to(prose, line, line.size() + between(prose.random, 15, 60));
+    put_line(writer, line);
+  }
+  new_sentence(prose);
+}
+
+void write_prose(Random random, Writer& writer) {
+  Prose prose{random};
+  std::string line;
+  while (!writer.full) {
+    std::size_t kind = below(prose.random, 20);
+    if (kind < 2) {
+      write_heading(prose, writer, line);
+    } else if (kind < 4) {
+      write_indented(prose, writer, line);
+    } else if (kind < 6) {
+      write_tabbed(prose, writer, line);
+    } else {
+      write_paragraph(prose, writer, line);
+    }
+    // Half the blocks are followed by a blank line already, a few of them
+    // holding spaces only.
+    if (one_in(prose.random, 2)) put_line(writer, one_in(prose.random, 10) ? "   " : "");
+  }
+}
+
+// Whole paragraphs on one line each, as word processors export them, far
+// longer than the 25000-byte line buffer; some begin with spaces or a tab.
+void write_long_lines(Random random, Writer& writer) {
+  Prose prose{random};
+  std::string line;
+  while (!writer.full) {
+    line.clear();
+    std::size_t start = below(prose.random, 4);
+    if (start == 0) line.append(8, ' ');
+    if (start == 1) line += '\t';
+    fill_to(prose, line, between(prose.random, 50'000, 2'000'000));
+    end_sentence(prose, line);
+    std::uint64_t room = writer.limit - writer.written;
+    if (line.size() + writer.eol.size() > room && room > 1'000 + writer.eol.size()) {
+      line.resize(room - writer.eol.size());  // the last line fills the file
+    }
+    put_line(writer, line);
+    if (one_in(prose.random, 3)) put_line(writer, "");
+  }
+}
+
+// The worst case of a 255-byte find string of 254 'a' and a 'b': every run of
+// 'a' holds 253 of them before its 'b', so the string almost matches at every
+// byte and a scan for its first or its last byte skips nothing. Every 64th run
+// has 254 'a' and is a real occurrence. Lines hold 60 runs, about 15 kB.
+void write_swapsy_worst(Writer& writer) {
+  std::string line;
+  std::uint64_t run = 0;
+  while (!writer.full) {
+    line.clear();
+    for (int i = 0; i < 60; ++i, ++run) {
+      line.append(run % 64 == 63 ? 254 : 253, 'a');
+      line += 'b';
+    }
+    put_line(writer, line);
+  }
+}
+
+void write_cues(std::FILE* file) {
+  std::fputs("REM start strings of the benchmark's headings\n", file);
+  for (std::string_view cue : kCues) {
+    std::fwrite(cue.data(), 1, cue.size(), file);
+    std::fputc('\n', file);
+  }
+}
+
+int usage() {
+  std::fputs(
+      "usage: make_corpus prose|prose-crlf|long-lines|swapsy-worst BYTES SEED FILE\n"
+      "       make_corpus cues FILE\n",
+      stderr);
+  return 2;
+}
+
+std::FILE* open_output(const char* name) {
+  std::FILE* file = std::fopen(name, "wb");
+  if (file == nullptr) std::fprintf(stderr, "make_corpus: cannot create %s\n", name);
+  return file;
+}
+
+int close_output(std::FILE* file, const char* name) {
+  if (std::ferror(file) != 0 || std::fclose(file) != 0) {
+    std::fprintf(stderr, "make_corpus: cannot write %s\n", name);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "cues") == 0) {
+    std::FILE* file = open_output(argv[2]);
+    if (file == nullptr) return 1;
+    write_cues(file);
+    return close_output(file, argv[2]);
+  }
+  if (argc != 5) return usage();
+  std::string_view kind = argv[1];
+  char* end = nullptr;
+  std::uint64_t bytes = std::strtoull(argv[2], &end, 10);
+  if (*end != '\0' || bytes == 0) return usage();
+  Random random{std::strtoull(argv[3], &end, 10)};
+  if (*end != '\0') return usage();
+  bool known =
+      kind == "prose" || kind == "prose-crlf" || kind == "long-lines" || kind == "swapsy-worst";
+  if (!known) return usage();
+
+  std::FILE* file = open_output(argv[4]);
+  if (file == nullptr) return 1;
+  Writer writer{.file = file, .eol = kind == "prose-crlf" ? "\r\n" : "\n", .limit = bytes};
+  if (kind == "prose" || kind == "prose-crlf") write_prose(random, writer);
+  if (kind == "long-lines") write_long_lines(random, writer);
+  if (kind == "swapsy-worst") write_swapsy_worst(writer);
+  flush_block(writer);
+  return close_output(file, argv[4]);
+}

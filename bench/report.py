@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""Turns the measurements of bench/run into its table, on standard output and
+as Markdown, and into a bar chart in SVG.
+
+    python3 bench/report.py RESULTS-DIR MARKDOWN-FILE SVG-FILE
+
+RESULTS-DIR holds manifest.tsv (the groups, rows, peak RSS and output
+comparisons that bench/run wrote), one hyperfine JSON file per group, and
+machine.tsv."""
+
+import json
+import os
+import sys
+from xml.sax.saxutils import escape
+
+
+def read_results(directory):
+    groups, rows, rss, same = {}, [], {}, {}
+    with open(os.path.join(directory, "manifest.tsv"), encoding="utf-8") as manifest:
+        for line in manifest:
+            kind, *fields = line.rstrip("\n").split("\t")
+            if kind == "G":
+                group, label, size, chart, rss_reference = fields
+                groups[group] = {"label": label, "bytes": int(size), "chart": chart == "1",
+                                 "rss_reference": rss_reference}
+            elif kind == "R":
+                group, command, label, reference, reference_label = fields
+                rows.append({"group": group, "id": command, "label": label,
+                             "reference": reference, "reference_label": reference_label})
+            elif kind == "M":
+                group, command, kib = fields
+                rss[group, command] = int(kib)
+            elif kind == "S":
+                group, first, second, verdict = fields
+                same[group, frozenset((first, second))] = verdict == "same"
+    medians = {}
+    for group in groups:
+        with open(os.path.join(directory, group + ".json"), encoding="utf-8") as timings:
+            for result in json.load(timings)["results"]:
+                medians[group, result["command"]] = result["median"]
+    machine = {}
+    with open(os.path.join(directory, "machine.tsv"), encoding="utf-8") as lines:
+        for line in lines:
+            key, value = line.rstrip("\n").split("\t", 1)
+            machine[key] = value
+    return groups, rows, rss, same, medians, machine
+
+
+def measure(groups, rows, rss, same, medians):
+    """Adds to each row its median, its ratios and its peak RSS."""
+    for row in rows:
+        group, command = row["group"], row["id"]
+        row["median"] = medians[group, command]
+        row["cat_ratio"] = row["median"] / medians[group, "cat"]
+        row["ratio"] = None
+        row["same"] = None
+        reference = row["reference"]
+        if "/" in reference:
+            # The same command on another text, scaled to this text's size.
+            other, other_command = reference.split("/")
+            scale = groups[group]["bytes"] / groups[other]["bytes"]
+            row["ratio"] = row["median"] / (medians[other, other_command] * scale)
+        elif reference and (group, reference) in medians:
+            row["ratio"] = row["median"] / medians[group, reference]
+            row["same"] = same.get((group, frozenset((command, reference))))
+            if reference.endswith("~peer"):
+                row["peer_cat_ratio"] = medians[group, reference] / medians[group, "cat"]
+        row["rss"] = rss[group, command]
+        row["rss_change"] = None
+        base = groups[group]["rss_reference"]
+        if base and (base, command) in rss:
+            row["rss_change"] = row["rss"] / rss[base, command] - 1
+
+
+def seconds(value):
+    return f"{value * 1000:.1f} ms" if value < 1 else f"{value:.2f} s"
+
+
+def cells(groups, row):
+    peer = row["reference_label"]
+    if row["same"] is not None:
+        peer += " =" if row["same"] else " (output differs)"
+    rss = f"{row['rss'] / 1024:.2f} MiB"
+    if row["rss_change"] is not None:
+        rss += f" ({row['rss_change'] * 100:+.1f}%)"
+    return [row["label"], groups[row["group"]]["label"], seconds(row["median"]),
+            f"{row['cat_ratio']:.2f}", "" if row["ratio"] is None else f"{row['ratio']:.2f}",
+            peer, rss]
+
+
+HEADER = ["program", "workload", "median", "× cat", "× peer", "peer", "peak RSS"]
+RIGHT = [False, False, True, True, True, False, True]
+
+LEGEND = ("× cat and × peer are the row's median time divided by that of `cat IN > OUT` and "
+          "of the peer on the same text in the same run (below 1: faster). On the rows of the "
+          "largest prose the reference is the time on a smaller one scaled to the size (1.00: "
+          "linear). `=`: the peer wrote the same bytes as the program. A percentage after a "
+          "peak RSS compares it with the same command's on the first prose.")
+
+
+def text_table(table):
+    widths = [max(len(line[i]) for line in [HEADER] + table) for i in range(len(HEADER))]
+    lines = []
+    for line in [HEADER] + table:
+        lines.append("  ".join(cell.rjust(width) if right else cell.ljust(width)
+                               for cell, width, right in zip(line, widths, RIGHT)).rstrip())
+    return "\n".join(lines)
+
+
+def markdown_table(table):
+    lines = ["| " + " | ".join(HEADER) + " |",
+             "|" + "|".join("---:" if right else "---" for right in RIGHT) + "|"]
+    for line in table:
+        lines.append("| " + " | ".join(cell.replace("|", "\\|") for cell in line) + " |")
+    return "\n".join(lines)
+
+
+def find(rows, group, command):
+    for row in rows:
+        if row["group"] == group and row["id"] == command:
+            return row
+    return None
+
+
+def targets(groups, rows):
+    """The figures the programs are held to, each with what was measured."""
+    checks = []
+
+    def check(what, value, shown, met):
+        checks.append(f"- {what}: {shown(value)}, {'met' if met(value) else 'MISSED'}")
+
+    times = lambda value: f"{value:.2f}×"
+    for command, bound in [("brkmul", 1.5), ("colfill", 1.5), ("margap", 1.5), ("gaplin", 2),
+                           ("cuegap", 2), ("swapsy", 2), ("swapsy-i", 2)]:
+        row = find(rows, "prose-lf", command)
+        if row:
+            check(f"{row['label']} at most {bound}× cat", row["cat_ratio"], times,
+                  lambda value, bound=bound: value <= bound)
+    for row in rows:
+        if row["group"] == "prose-lf" and row["reference"].endswith("~peer") and row["ratio"]:
+            check(f"{row['label']} at least 3× faster than {row['reference_label']}",
+                  1 / row["ratio"], lambda value: f"{value:.1f}× faster",
+                  lambda value: value >= 3)
+    mib = lambda value: f"{value / 1024:.2f} MiB"
+    change = lambda value: f"{value * 100:+.1f}%"
+    for row in rows:
+        if row["id"] == "cat":
+            continue
+        text = groups[row["group"]]["label"]
+        if row["group"] == "prose-lf":
+            check(f"{row['label']} peak RSS at most 4 MiB", row["rss"], mib,
+                  lambda value: value <= 4096)
+        elif row["rss_change"] is not None:
+            base = groups[groups[row["group"]]["rss_reference"]]["label"]
+            check(f"{row['label']} peak RSS on {text} within 5% of that on {base}",
+                  row["rss_change"], change, lambda value: abs(value) <= 0.05)
+        if "/" in row["reference"]:
+            check(f"{row['label']} time on {text} within 15% of {row['reference_label']}",
+                  row["ratio"] - 1, change, lambda value: abs(value) <= 0.15)
+    row = find(rows, "swapsy-worst", "swapsy-worst")
+    if row:
+        check("swapsy worst case at most 10× cat", row["cat_ratio"], times,
+              lambda value: value <= 10)
+    row = find(rows, "prose-lf", "colfill-count")
+    if row:
+        check("colfill with its count line at most 3× its -Q time", row["ratio"], times,
+              lambda value: value <= 3)
+    return checks
+
+
+def bar_chart(groups, rows, machine):
+    """Horizontal bars: each program's time, and its peer's, as multiples of cat's."""
+    bars = []  # label, [(value, is_peer)]
+    for row in rows:
+        if row["id"] == "cat" or not groups[row["group"]]["chart"]:
+            continue
+        values = [(row["cat_ratio"], False)]
+        if "peer_cat_ratio" in row:
+            values.append((row["peer_cat_ratio"], True))
+        bars.append((f"{row['label']}, {groups[row['group']]['label']}", values))
+
+    largest = max([value for _, values in bars for value, _ in values] + [2])
+    step = next(step for step in (0.5, 1, 2, 5, 10, 20, 50, 100) if largest / step <= 10)
+    top = step * -(-largest // step)
+    # About 6.6 pixels a character of 12-pixel sans-serif.
+    left = 20 + int(6.6 * max([len(label) for label, _ in bars] + [20]))
+    width, bar, gap, pad = 520, 13, 2, 10
+    y = 70
+    scale = width / top
+    parts = []
+    for label, values in bars:
+        height = len(values) * (bar + gap) - gap
+        parts.append(f'<text x="{left - 8}" y="{y + height / 2 + 4:.1f}" text-anchor="end">'
+                     f"{escape(label)}</text>")
+        for value, is_peer in values:
+            colour = "#a9a9a9" if is_peer else "#2f6db5"
+            parts.append(f'<rect x="{left}" y="{y}" width="{value * scale:.1f}" height="{bar}" '
+                         f'fill="{colour}"/>')
+            parts.append(f'<text x="{left + value * scale + 4:.1f}" y="{y + bar - 2}" '
+                         f'font-size="11">{value:.2f}×</text>')
+            y += bar + gap
+        y += pad
+    bottom = y
+    grid = []
+    tick = 0.0
+    while tick <= top + 1e-9:
+        x = left + tick * scale
+        grid.append(f'<line x1="{x:.1f}" y1="60" x2="{x:.1f}" y2="{bottom}" stroke="#e3e3e3"/>')
+        grid.append(f'<text x="{x:.1f}" y="{bottom + 16}" text-anchor="middle" '
+                    f'font-size="11">{tick:g}×</text>')
+        tick += step
+    cat_x = left + scale
+    grid.append(f'<line x1="{cat_x:.1f}" y1="56" x2="{cat_x:.1f}" y2="{bottom}" '
+                f'stroke="#c0392b" stroke-dasharray="4 3"/>')
+    grid.append(f'<text x="{cat_x + 4:.1f}" y="56" font-size="11" fill="#c0392b">cat</text>')
+    total_width = left + width + 70
+    total_height = bottom + 70
+    machine_lines = [f"{machine['cpu']}, {machine['cores']} cores, {machine['kernel']}",
+                     f"{machine['compiler']}; medians of hyperfine runs, {machine['date']}"]
+    legend = (f'<rect x="{left}" y="32" width="12" height="12" fill="#2f6db5"/>'
+              f'<text x="{left + 18}" y="42">txtidy program</text>'
+              f'<rect x="{left + 140}" y="32" width="12" height="12" fill="#a9a9a9"/>'
+              f'<text x="{left + 158}" y="42">the peer a user would pick</text>')
+    return "\n".join([
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{total_width}" height="{total_height}" '
+        f'viewBox="0 0 {total_width} {total_height}" font-family="sans-serif" font-size="12">',
+        f'<rect width="{total_width}" height="{total_height}" fill="white"/>',
+        '<text x="10" y="20" font-size="15" font-weight="bold">Time as a multiple of '
+        "cat IN &gt; OUT on the same text (shorter is faster)</text>",
+        legend, *grid, *parts,
+        *(f'<text x="10" y="{total_height - 26 + 14 * i}" font-size="11" fill="#555">'
+          f"{escape(line)}</text>" for i, line in enumerate(machine_lines)),
+        "</svg>", ""])
+
+
+def markdown(groups, rows, table, checks, machine):
+    lines = ["# Benchmark", "",
+             "Written by `bash bench/run`: medians of several hyperfine runs after a warm-up, "
+             "each program in quiet mode with its output to a file, side by side with "
+             "`cat IN > OUT` and with the tool a user would pick for the same job. Peak RSS "
+             "is from `/usr/bin/time -v`. The texts are generated from a seed by "
+             "`bench/make_corpus.cpp`.", ""]
+    if machine["smoke"] == "1":
+        lines += ["A smoke run (`bash bench/run --smoke`): tiny texts, one run each, no warm-up; "
+                  "its figures mean nothing.", ""]
+    lines += ["![Time as a multiple of cat's](benchmark.svg)", "",
+              markdown_table(table), "", LEGEND, ""]
+    if checks:
+        lines += ["## Targets", ""] + checks + [""]
+    lines += ["## Machine", "",
+              "| | |", "|---|---|",
+              f"| CPU | {machine['cpu']} |",
+              f"| cores | {machine['cores']} |",
+              f"| memory | {machine['memory']} |",
+              f"| kernel | {machine['kernel']} |",
+              f"| compiler | {machine['compiler']} |",
+              f"| tools | {machine['tools']} |",
+              f"| seed | {machine['seed']} |",
+              f"| date | {machine['date']} |", ""]
+    return "\n".join(lines)
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit("usage: report.py RESULTS-DIR MARKDOWN-FILE SVG-FILE")
+    directory, markdown_file, svg_file = sys.argv[1:]
+    groups, rows, rss, same, medians, machine = read_results(directory)
+    measure(groups, rows, rss, same, medians)
+    table = [cells(groups, row) for row in rows]
+    checks = [] if machine["smoke"] == "1" else targets(groups, rows)
+    print()
+    print(text_table(table))
+    print()
+    print(LEGEND.replace("`", ""))
+    if checks:
+        print()
+        print("\n".join(checks))
+    print()
+    print(f"{machine['cpu']}, {machine['cores']} cores, {machine['memory']}, "
+          f"{machine['kernel']}, {machine['compiler']}")
+    with open(markdown_file, "w", encoding="utf-8") as out:
+        out.write(markdown(groups, rows, table, checks, machine))
+    with open(svg_file, "w", encoding="utf-8") as out:
+        out.write(bar_chart(groups, rows, machine))
+
+
+if __name__ == "__main__":
+    main()
