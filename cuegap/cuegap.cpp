@@ -134,24 +134,28 @@ void prepare_start_strings(StartStrings& list, bool exact) {
   }
 }
 
-bool begins_with_start_string(const char* line, const StartStrings& list, bool exact) {
+bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list,
+                              bool exact) {
   // A trimmed string ends in a byte that is not white, so a line whose leading
   // white bytes are skipped begins with it exactly when the line trimmed at
   // both ends does: the end of the line need not be sought. The line itself
   // is left as it will be written.
   const char* text = line;
+  const char* const end = line + size;
   if (!exact)
-    while (*text != '\0' && is_white(*text)) ++text;
+    while (text < end && *text != '\0' && is_white(*text)) ++text;
+  std::size_t left = static_cast<std::size_t>(end - text);
   // Blank lines are never stored, so every string has a first byte to match;
   // strncmp stops at the line's first zero byte, where the judged text ends.
   for (std::size_t n = list.first[static_cast<unsigned char>(*text)]; n != 0; n = list.next[n - 1])
-    if (std::strncmp(text, list.text[n - 1], list.length[n - 1]) == 0) return true;
+    if (list.length[n - 1] <= left && std::strncmp(text, list.text[n - 1], list.length[n - 1]) == 0)
+      return true;
   return false;
 }
 
 std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact) {
-  return separate_lines(run, [&list, exact](const char* line) {
-    return begins_with_start_string(line, list, exact);
+  return separate_lines(run, [&list, exact](const char* text, std::size_t size) {
+    return begins_with_start_string(text, size, list, exact);
   });
 }
 

@@ -67,7 +67,8 @@ void prepare_start_strings(StartStrings& list, bool exact);
 // white bytes removed from both ends begins with a trimmed start string; in
 // exact mode the line as read begins with a start string as stored. The line
 // is judged up to its first zero byte.
-bool begins_with_start_string(const char* line, const StartStrings& list, bool exact);
+bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list,
+                              bool exact);
 
 // The transformation: the separation loop with the test above. Returns the
 // number of blank lines inserted.

@@ -7,7 +7,9 @@
 
 #include "frame/usage.h"
 
-void fail(int status) { std::exit(status); }
+void fail(int status) {
+  std::exit(status);
+}
 
 void fail_usage(const Program& program, bool quiet, int status) {
   if (!quiet) print_usage(program);

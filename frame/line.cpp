@@ -12,7 +12,8 @@ std::size_t read_line(char* line, std::size_t limit, InStream& in) {
     std::size_t room = want - n;
     std::size_t scan = available < room ? available : room;
     const void* lf = std::memchr(from, '\n', scan);
-    std::size_t take = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1 : scan;
+    std::size_t take =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1 : scan;
     std::memcpy(line + n, from, take);
     n += take;
     in.pos += take;
@@ -20,4 +21,22 @@ std::size_t read_line(char* line, std::size_t limit, InStream& in) {
   }
   line[n] = '\0';
   return n;
+}
+
+Line next_line(char* buffer, std::size_t limit, InStream& in) {
+  if (in.pos == in.end && !refill(in)) return {buffer, 0};
+  const char* from = in.block + in.pos;
+  std::size_t available = in.end - in.pos;
+  std::size_t want = limit - 1;
+  std::size_t scan = available < want ? available : want;
+  if (const void* lf = std::memchr(from, '\n', scan)) {
+    std::size_t size = static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
+    in.pos += size;
+    return {from, size};
+  }
+  if (scan == want) {  // a full piece of a longer line
+    in.pos += want;
+    return {from, want};
+  }
+  return {buffer, read_line(buffer, limit, in)};  // the line goes on in the next block
 }

@@ -19,10 +19,10 @@ struct Program {
   std::span<const UsageLine> usage;
   Statuses status;
 
-  const char* input_echo = nullptr;            // "Input file  = %s\n"
-  const char* output_echo = nullptr;           // "Output file = %s\n"
-  const char* cannot_open_input = nullptr;     // "Cannot open input file: %s\n"
-  const char* cannot_open_output = nullptr;    // "Cannot open output file: %s\n"
+  const char* input_echo = nullptr;          // "Input file  = %s\n"
+  const char* output_echo = nullptr;         // "Output file = %s\n"
+  const char* cannot_open_input = nullptr;   // "Cannot open input file: %s\n"
+  const char* cannot_open_output = nullptr;  // "Cannot open output file: %s\n"
   bool usage_before_cannot_open_output = true;
   bool quiet_hides_open_failures = false;
 

@@ -15,7 +15,9 @@
 
 namespace {
 
-const char* or_empty(const char* name) { return name != nullptr ? name : ""; }
+const char* or_empty(const char* name) {
+  return name != nullptr ? name : "";
+}
 
 bool reads_standard_input(const Settings& settings) {
   return settings.pipe && is_blank(settings.input);
@@ -71,12 +73,12 @@ void allocate_buffers(const Program& program, const Settings& settings, Run& run
                                settings.buffer_size);
     return;
   }
-  run.line = allocate_buffer(
-      size, "Not enough memory available to allocate 1st of two %d byte buffers.\n",
-      settings.buffer_size);
-  run.work = allocate_buffer(
-      size, "Not enough memory available to allocate 2nd of two %d byte buffers.\n",
-      settings.buffer_size);
+  run.line =
+      allocate_buffer(size, "Not enough memory available to allocate 1st of two %d byte buffers.\n",
+                      settings.buffer_size);
+  run.work =
+      allocate_buffer(size, "Not enough memory available to allocate 2nd of two %d byte buffers.\n",
+                      settings.buffer_size);
 }
 
 }  // namespace
@@ -87,9 +89,8 @@ void start_run(const Program& program, const Settings& settings) {
 }
 
 void check_names(const Settings& settings) {
-  bool same_name =
-      std::strcmp(or_empty(settings.input), or_empty(settings.output)) == 0 &&
-      !is_blank(settings.input);
+  bool same_name = std::strcmp(or_empty(settings.input), or_empty(settings.output)) == 0 &&
+                   !is_blank(settings.input);
   if (same_name || is_input_file(settings))
     fail_say(settings.quiet, kSameFile, "Error: Output file has same name as input file\n");
 }

@@ -4,24 +4,24 @@
 
 enum Status : int {
   kOk = 0,
-  kFailed = 1,         // same name, no buffer, a failed write; some programs' argument errors
-  kNoInput = 2,        // the input cannot be opened or read
-  kNoOutput = 3,       // the output cannot be opened
-  kNoConfig = 4,       // Cuegap: the configuration file cannot be opened or read
-  kConfigFull = 5,     // Cuegap: the start strings cannot be stored
+  kFailed = 1,      // same name, no buffer, a failed write; some programs' argument errors
+  kNoInput = 2,     // the input cannot be opened or read
+  kNoOutput = 3,    // the output cannot be opened
+  kNoConfig = 4,    // Cuegap: the configuration file cannot be opened or read
+  kConfigFull = 5,  // Cuegap: the start strings cannot be stored
   kMargapNoInput = 254,
   kBadArguments = 255,
 };
 
 // The statuses that differ from program to program.
 struct Statuses {
-  Status out_of_range;   // a switch number outside its range, a text value too long
-  Status bad_letter;     // an unrecognised switch letter
+  Status out_of_range;  // a switch number outside its range, a text value too long
+  Status bad_letter;    // an unrecognised switch letter
   Status third_name;
   Status no_input_name;  // outside pipe mode
   Status no_output_name_memory;
-  Status input_fails;    // the input cannot be opened, or a read fails
-  Status output_fails;   // the output cannot be opened
+  Status input_fails;   // the input cannot be opened, or a read fails
+  Status output_fails;  // the output cannot be opened
 };
 
 // The same in every program.

@@ -8,22 +8,22 @@
 inline constexpr std::size_t kBlockSize = std::size_t{1} << 17;
 
 struct InStream {
-  int fd = -1;                     // or, with fd -1, the memory below
+  int fd = -1;  // or, with fd -1, the memory below
   const char* memory = nullptr;
   std::size_t memory_left = 0;
-  bool text_mode = false;  // standard input: every byte 13 dropped, byte 26 ends the input
-  bool at_end = false;     // nothing more will come
-  int error = 0;           // errno of a read that failed; the input ends there
+  bool text_mode = false;        // standard input: every byte 13 dropped, byte 26 ends the input
+  bool at_end = false;           // nothing more will come
+  int error = 0;                 // errno of a read that failed; the input ends there
   std::size_t pos = 0, end = 0;  // the bytes not yet taken: block[pos, end)
   char block[kBlockSize];
 };
 
 struct OutStream {
-  int fd = -1;                  // or, with fd -1, appended to *memory
+  int fd = -1;  // or, with fd -1, appended to *memory
   std::string* memory = nullptr;
-  const char* name = nullptr;   // for the messages of failed writes
+  const char* name = nullptr;  // for the messages of failed writes
   bool go_on_after_failure = false;
-  bool failed = false;          // a write failed and the run went on
+  bool failed = false;  // a write failed and the run went on
   std::size_t len = 0;
   char block[kBlockSize];
 };

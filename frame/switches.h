@@ -30,9 +30,9 @@ using SwitchHandler = void (*)(const Program& program, const char* value, bool q
 struct Switch {
   char letter;  // lower case
   SwitchKind kind;
-  void* target;                  // bool, std::int16_t, char[capacity] or the handler's own
+  void* target;  // bool, std::int16_t, char[capacity] or the handler's own
   const NumberRule* rule = nullptr;
-  std::size_t capacity = 0;       // of a text field, terminator included
+  std::size_t capacity = 0;        // of a text field, terminator included
   const char* too_long = nullptr;  // printed with capacity - 1
   SwitchHandler handler = nullptr;
 };

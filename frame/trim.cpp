@@ -18,4 +18,6 @@ char* strip_leading(char* s) {
   return s;
 }
 
-char* trim_both(char* s) { return strip_leading(trim_trailing(s)); }
+char* trim_both(char* s) {
+  return strip_leading(trim_trailing(s));
+}

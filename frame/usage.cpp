@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-void print_banner(const Program& program) { std::fputs(program.banner, stdout); }
+void print_banner(const Program& program) {
+  std::fputs(program.banner, stdout);
+}
 
 void print_usage(const Program& program) {
   print_banner(program);

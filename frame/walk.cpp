@@ -15,7 +15,9 @@ bool is_switch(const char* argument) {
   return argument[0] == '/' && std::strchr(argument + 1, '/') == nullptr;
 }
 
-char fold_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char fold_letter(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 const Switch* find_switch(std::span<const Switch> switches, char letter) {
   if (letter == '\0') return nullptr;

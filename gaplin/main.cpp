@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   }
   Run run;
   open_run(kGaplin, settings.frame, run);
-  separate_lines(run, [&settings](const char* line) { return ends_paragraph(line, settings); });
+  separate_lines(run, [&settings](const char* text, std::size_t size) {
+    return ends_paragraph(text, size, settings);
+  });
   return finish_run(run);
 }

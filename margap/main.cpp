@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   }
   Run run;
   open_run(kMargap, settings.frame, run);
-  separate_lines(run, [column = settings.column](const char* line) {
-    return begins_past_column(line, column);
+  separate_lines(run, [column = settings.column](const char* text, std::size_t size) {
+    return begins_past_column(text, size, column);
   });
   return finish_run(run);
 }

@@ -53,8 +53,8 @@ void print_margap_echo(const MargapSettings& settings) {
   std::printf("begins past column number %d.\n", settings.column);
 }
 
-bool begins_past_column(const char* line, int column) {
-  int spaces = 0;
-  while (line[spaces] == ' ') ++spaces;
-  return spaces >= column;
+bool begins_past_column(const char* text, std::size_t size, int column) {
+  std::size_t spaces = 0;
+  while (spaces < size && text[spaces] == ' ') ++spaces;
+  return spaces >= static_cast<std::size_t>(column);
 }

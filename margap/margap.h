@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "frame/program.h"
@@ -20,4 +21,4 @@ std::array<Switch, 4> margap_switches(MargapSettings& settings);
 void print_margap_echo(const MargapSettings& settings);
 
 // The test of a line: at least `column` leading spaces (bytes 32 only).
-bool begins_past_column(const char* line, int column);
+bool begins_past_column(const char* text, std::size_t size, int column);

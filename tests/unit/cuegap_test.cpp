@@ -95,7 +95,8 @@ TEST(Cuegap, Matching) {
   for (const Row& row : rows) {
     Loaded loaded(row.config);
     prepare_start_strings(loaded.list, row.exact);
-    EXPECT_EQ(begins_with_start_string(row.line.c_str(), loaded.list, row.exact), row.matches)
+    EXPECT_EQ(begins_with_start_string(row.line.data(), row.line.size(), loaded.list, row.exact),
+              row.matches)
         << row.config << " / " << row.line << (row.exact ? " exact" : "");
   }
 }

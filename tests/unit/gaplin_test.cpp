@@ -24,8 +24,8 @@ TEST(Gaplin, MeasuredLength) {
       {"a\0bcdef\r\n"s, 1, 1},       // a zero byte ends the text
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(measured_length(row.line.c_str(), false), row.without_w) << row.line;
-    EXPECT_EQ(measured_length(row.line.c_str(), true), row.with_w) << row.line;
+    EXPECT_EQ(measured_length(row.line.data(), row.line.size(), false), row.without_w) << row.line;
+    EXPECT_EQ(measured_length(row.line.data(), row.line.size(), true), row.with_w) << row.line;
   }
 }
 
@@ -39,9 +39,11 @@ TEST(Gaplin, MeasuredLengthIsWhatTrimmingLeaves) {
       std::string line;
       for (std::size_t c = code; line.size() < length; c /= kSize) line += alphabet[c % kSize];
       std::string both = line, trailing = line;
-      ASSERT_EQ(measured_length(line.c_str(), false), std::strlen(trim_both(both.data())))
+      ASSERT_EQ(measured_length(line.data(), line.size(), false),
+                std::strlen(trim_both(both.data())))
           << testing::PrintToString(line);
-      ASSERT_EQ(measured_length(line.c_str(), true), std::strlen(trim_trailing(trailing.data())))
+      ASSERT_EQ(measured_length(line.data(), line.size(), true),
+                std::strlen(trim_trailing(trailing.data())))
           << testing::PrintToString(line);
     }
   }
