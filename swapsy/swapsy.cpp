@@ -224,12 +224,14 @@ std::int64_t replace_in_lines(const Swap& swap, const char* lines, std::size_t n
       std::size_t next_piece = line_start + ((s - line_start) / piece + 1) * piece;
       if (end > next_piece) return next_piece;
     }
-    // Occurrences close together with a short replacement are the common
-    // case; moves of a fixed size, past what is kept, save a call each.
+    // Short gaps and short replacements are the common case: moves of 32 and
+    // 16 bytes, past what is kept where the text and the output have room,
+    // save two calls for each occurrence.
     std::size_t gap = s - done;
-    if (gap <= 32 && r <= 16 && done + 32 <= n && out.len + 48 <= kBlockSize) {
+    std::size_t moved = (gap + 31) & ~std::size_t{31};
+    if (r <= 16 && gap <= 256 && done + moved <= n && out.len + moved + 16 <= kBlockSize) {
       char* to = out.block + out.len;
-      std::memcpy(to, lines + done, 32);
+      for (std::size_t k = 0; k < gap; k += 32) std::memcpy(to + k, lines + done + k, 32);
       std::memcpy(to + gap, swap.replacement, 16);
       out.len += gap + r;
     } else {
