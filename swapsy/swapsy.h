@@ -66,9 +66,11 @@ void prepare_swap(Swap& swap, const SwapsySettings& settings);
 // would deliver the lines in it, in pieces of at most `piece` bytes: an
 // occurrence that straddles two pieces is none. The lines hold no zero byte;
 // all but the last end with a line feed. Returns the number of occurrences.
-inline constexpr std::size_t kOnePiece = SIZE_MAX;
 std::int64_t replace_in_lines(const Swap& swap, const char* lines, std::size_t n, std::size_t piece,
                               OutStream& out);
+
+// The `piece` of a text that is one piece already.
+inline constexpr std::size_t kOnePiece = SIZE_MAX;
 
 // Writes one piece of n bytes from the line reader with every occurrence in
 // its text (the bytes before its first zero byte) replaced; the bytes after
