@@ -1,0 +1,123 @@
+// The search for the find string in the text of a line: the leftmost
+// occurrence at or after a position, compared byte for byte or with the
+// letters a to z taken as A to Z.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+inline constexpr std::size_t kNotFound = SIZE_MAX;
+
+// The find string prepared once for a run.
+struct Finder {
+  std::size_t m = 0;           // its length, 1 to 255
+  unsigned char fold[256];     // every byte as it is compared
+  unsigned char pattern[256];  // the find string, folded
+  // A start is worth comparing in full when its first and its last byte, or'ed
+  // with the mask, equal the target: the mask 0x20 takes both cases of a letter.
+  unsigned char first_mask, first_target, last_mask, last_target;
+  // Two-Way: the critical factorisation of the pattern.
+  std::ptrdiff_t split = 0;    // the left part is pattern[0, split + 1)
+  std::size_t period = 1;      // the shift after a mismatch in the left part
+  std::size_t remembered = 0;  // bytes known to match after that shift (periodic patterns)
+  // A line feed before the last byte: no line can hold an occurrence.
+  bool inner_line_feed = false;
+};
+
+// `find` holds 1 to 255 bytes before its terminating zero.
+void prepare_finder(Finder& finder, const char* find, bool ignore_case);
+
+// Two-Way alone: the first occurrence in text[0, length) that starts at or
+// after `from`, or kNotFound, in at most about two compares a byte.
+std::size_t find_first_two_way(const Finder& finder, const char* text, std::size_t length,
+                               std::size_t from);
+
+// Calls `occurrence(s)` for each occurrence in text[0, length) from `from`
+// on, leftmost first. It returns the position where the search goes on, past
+// s: s + m keeps occurrences from overlapping, kNotFound ends the search.
+//
+// Starts come from a scan of the pattern's first and last bytes, sixteen at a
+// time, and are then compared in full. The compares spent on starts that fail
+// may not outgrow a fixed allowance and four for every byte passed since the
+// search began or last found an occurrence; a text that costs more than that
+// is searched on with Two-Way, so that no text costs more than a few compares
+// a byte.
+template <class Occurrence>
+void for_each_occurrence(const Finder& f, const char* text, std::size_t length, std::size_t from,
+                         Occurrence occurrence) {
+  const std::size_t m = f.m;
+  if (length < m) return;
+  const auto* h = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t last = length - m, tail = m - 1;
+  const std::size_t allowance = 4 * m + 64;
+  std::size_t spent = 0, since = from;
+
+  // The first and the last byte have passed the scan.
+  auto rest_matches = [&](std::size_t s) {
+    std::size_t k = 1;
+    while (k < tail && f.fold[h[s + k]] == f.pattern[k]) ++k;
+    if (k >= tail) return true;
+    spent += k;
+    return false;
+  };
+
+#if defined(__SSE2__)
+  const __m128i first_mask = _mm_set1_epi8(static_cast<char>(f.first_mask));
+  const __m128i first_target = _mm_set1_epi8(static_cast<char>(f.first_target));
+  const __m128i last_mask = _mm_set1_epi8(static_cast<char>(f.last_mask));
+  const __m128i last_target = _mm_set1_epi8(static_cast<char>(f.last_target));
+#endif
+  for (std::size_t s = from; s <= last;) {
+    // The candidates among the next starts, one bit each from s on.
+    unsigned bits;
+    std::size_t width;
+#if defined(__SSE2__)
+    if (last - s >= 15) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + s));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + s + tail));
+      __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, first_mask), first_target),
+                                  _mm_cmpeq_epi8(_mm_or_si128(b, last_mask), last_target));
+      bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      width = 16;
+    } else
+#endif
+    {
+      bits =
+          (h[s] | f.first_mask) == f.first_target && (h[s + tail] | f.last_mask) == f.last_target;
+      width = 1;
+    }
+
+    std::size_t next = s + width;
+    while (bits != 0) {
+      std::size_t candidate = s + static_cast<std::size_t>(__builtin_ctz(bits));
+      bits &= bits - 1;
+      std::size_t found = candidate;
+      if (!rest_matches(candidate)) {
+        if (spent <= allowance + 4 * (candidate - since)) continue;
+        found = find_first_two_way(f, text, length, candidate + 1);
+        if (found == kNotFound) return;
+      }
+      std::size_t resume = occurrence(found);
+      spent = 0;
+      since = resume;
+      if (resume >= s + width) {
+        next = resume;
+        break;
+      }
+      bits &= ~0u << (resume - s);
+    }
+    s = next;
+  }
+}
+
+// The first occurrence at or after `from`, or kNotFound.
+std::size_t find_first(const Finder& finder, const char* text, std::size_t length,
+                       std::size_t from);
+
+// The occurrences from left to right, each search resuming after the last
+// occurrence, so that none overlap.
+std::int64_t count_occurrences(const Finder& finder, const char* text, std::size_t length);

@@ -1,0 +1,281 @@
+#include "swapsy/swapsy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "swapsy/search.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+unsigned char fold(unsigned char c, bool ignore_case) {
+  return ignore_case && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+
+// The direct search: every start from `from` on, compared in turn.
+std::size_t direct_find(const std::string& text, const std::string& find, bool ignore_case,
+                        std::size_t from) {
+  std::size_t m = find.size();
+  for (std::size_t s = from; s + m <= text.size(); ++s) {
+    std::size_t k = 0;
+    while (k < m && fold(text[s + k], ignore_case) == fold(find[k], ignore_case)) ++k;
+    if (k == m) return s;
+  }
+  return kNotFound;
+}
+
+// The whole run as the line reader, the direct search and the in-place
+// rebuild would make it: pieces of at most limit - 1 bytes, each searched up
+// to its first zero byte.
+std::string direct_swap(std::string input, const std::string& find, const std::string& replacement,
+                        bool ignore_case, std::size_t limit, bool text_mode, std::int64_t& total) {
+  if (text_mode) {
+    input = input.substr(0, input.find('\x1a'));
+    std::erase(input, '\r');
+  }
+  std::string out;
+  for (std::size_t pos = 0; pos < input.size();) {
+    std::size_t n = 0;
+    while (n < limit - 1 && pos + n < input.size())
+      if (input[pos + n++] == '\n') break;
+    std::string piece = input.substr(pos, n);
+    pos += n;
+    std::string text = piece.substr(0, piece.find('\0'));
+    std::size_t done = 0;
+    for (std::size_t s = direct_find(text, find, ignore_case, 0); s != kNotFound;
+         s = direct_find(text, find, ignore_case, done)) {
+      out += piece.substr(done, s - done) + replacement;
+      done = s + find.size();
+      ++total;
+    }
+    out += piece.substr(done);
+  }
+  return out;
+}
+
+std::string swap_in_memory(const std::string& input, const std::string& find,
+                           const std::string& replacement, bool ignore_case, std::size_t limit,
+                           bool text_mode, std::int64_t& total) {
+  SwapsySettings settings;
+  std::strcpy(settings.find.text, find.c_str());
+  std::strcpy(settings.replacement.text, replacement.c_str());
+  settings.ignore_case = ignore_case;
+  auto swap = std::make_unique<Swap>();
+  prepare_swap(*swap, settings);
+
+  auto run = std::make_unique<Run>();
+  std::string out;
+  std::vector<char> line(limit + 1);
+  run->line = line.data();
+  run->limit = limit;
+  attach_memory_input(run->in, input.data(), input.size(), text_mode);
+  attach_memory_output(run->out, out);
+  total = swap_lines(*run, *swap);
+  flush(run->out);
+  run->line = nullptr;
+  return out;
+}
+
+// Random bytes from a small alphabet, so that near misses abound.
+std::string random_text(std::mt19937& random, const std::string& alphabet, std::size_t n) {
+  std::string text(n, ' ');
+  for (char& c : text) c = alphabet[random() % alphabet.size()];
+  return text;
+}
+
+// A find string that the text is likely to hold in part: a piece of the
+// text, a repeated piece, or random bytes, with a byte changed now and then.
+std::string random_find(std::mt19937& random, const std::string& text, const std::string& alphabet,
+                        std::size_t most) {
+  std::size_t m = 1 + random() % std::min(most, text.size());
+  std::string find;
+  switch (random() % 3) {
+    case 0:
+      find = text.substr(random() % (text.size() - m + 1), m);
+      break;
+    case 1: {
+      std::string unit = random_text(random, alphabet, 1 + random() % 3);
+      while (find.size() < m) find += unit;
+      find.resize(m);
+      break;
+    }
+    default:
+      find = random_text(random, alphabet, m);
+  }
+  if (random() % 4 == 0) find[random() % m] = alphabet[random() % alphabet.size()];
+  for (char& c : find)
+    if (c == '\0') c = 'a';
+  return find;
+}
+
+struct Alphabet {
+  const char* name;
+  std::string bytes;
+};
+
+const Alphabet kAlphabets[] = {
+    {"two letters", "ab"},
+    {"cases", "aAbB"},
+    {"letters and signs", "aAzZ@`[{"},
+    {"high bytes", "a\xe1\xc1\x80\xff"},
+    {"line feeds and zeros", "ab\n\0"s},
+};
+
+}  // namespace
+
+TEST(Search, AgreesWithTheDirectSearch) {
+  std::mt19937 random(20240501);
+  for (const Alphabet& alphabet : kAlphabets) {
+    bool has_zero = alphabet.bytes.find('\0') != std::string::npos;
+    for (int round = 0; round < 400; ++round) {
+      std::string text = random_text(random, alphabet.bytes, 1 + random() % 300);
+      if (has_zero) text = text.substr(0, text.find('\0'));
+      if (text.empty()) continue;
+      std::string find = random_find(random, text, alphabet.bytes, round % 2 ? 8 : 40);
+      for (bool ignore_case : {false, true}) {
+        Finder finder;
+        prepare_finder(finder, find.c_str(), ignore_case);
+        std::int64_t count = 0;
+        for (std::size_t s = direct_find(text, find, ignore_case, 0); s != kNotFound;
+             s = direct_find(text, find, ignore_case, s + find.size()))
+          ++count;
+        ASSERT_EQ(count_occurrences(finder, text.data(), text.size()), count)
+            << text << " / " << find;
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+          std::size_t expected = direct_find(text, find, ignore_case, from);
+          ASSERT_EQ(find_first(finder, text.data(), text.size(), from), expected)
+              << alphabet.name << " " << text << " / " << find << " from " << from;
+          ASSERT_EQ(find_first_two_way(finder, text.data(), text.size(), from), expected)
+              << alphabet.name << " " << text << " / " << find << " from " << from;
+        }
+      }
+    }
+  }
+}
+
+// Texts where nearly every start passes the scan of the first and last bytes
+// but fails later, so that the search turns to Two-Way part way.
+TEST(Search, NearMissesEverywhere) {
+  struct Row {
+    std::string text, find;
+    std::int64_t count;
+  } rows[] = {
+      {std::string(5000, 'a'), std::string(127, 'a') + "b" + std::string(127, 'a'), 0},
+      {std::string(5000, 'a') + "b" + std::string(127, 'a'),
+       std::string(127, 'a') + "b" + std::string(127, 'a'), 1},
+      {std::string(2000, 'a') + std::string(255, 'a'), std::string(255, 'a'), 8},
+      {std::string(3000, 'x') + "ab", std::string(200, 'x') + "ab", 1},
+  };
+  for (const Row& row : rows) {
+    Finder finder;
+    prepare_finder(finder, row.find.c_str(), false);
+    EXPECT_EQ(count_occurrences(finder, row.text.data(), row.text.size()), row.count);
+  }
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::string unit = random_text(random, "ab", 1 + random() % 6);
+    std::string text;
+    while (text.size() < 3000) text += random() % 50 ? unit : "b";
+    std::string find;
+    while (find.size() < 100 + random() % 155) find += unit;
+    if (round % 2) find[random() % find.size()] = 'a';
+    Finder finder;
+    prepare_finder(finder, find.c_str(), false);
+    for (std::size_t from = 0; from < text.size(); from += 97)
+      ASSERT_EQ(find_first(finder, text.data(), text.size(), from),
+                direct_find(text, find, false, from))
+          << unit << " / " << find;
+  }
+}
+
+TEST(Search, CaseRule) {
+  struct Row {
+    std::string text, find;
+    bool ignore_case;
+    std::int64_t count;
+  } rows[] = {
+      {"Abc aBC abc", "abc", false, 1},
+      {"Abc aBC abc", "abc", true, 3},
+      {"ABC", "abc", true, 1},
+      {"@[`{", "`{", true, 1},  // signs next to the letters are not letters
+      {"@[", "`{", true, 0},
+      {"\xe1\xc1", "\xc1", true, 1},  // bytes above 127 match only themselves
+      {"\xe1\xe1", "\xc1", true, 0},
+      {"aaaa", "aa", false, 2},
+      {"aaa", "aa", false, 1},
+  };
+  for (const Row& row : rows) {
+    Finder finder;
+    prepare_finder(finder, row.find.c_str(), row.ignore_case);
+    EXPECT_EQ(count_occurrences(finder, row.text.data(), row.text.size()), row.count)
+        << row.text << " / " << row.find;
+  }
+}
+
+// The whole line loop on memory streams, against the line reader's pieces,
+// the direct search and the rebuild: lines shorter and longer than the
+// buffer, zero bytes, lines across the input's blocks, standard input's mode.
+TEST(SwapLines, AgreesWithTheLineByLineRun) {
+  std::mt19937 random(99);
+  struct Row {
+    std::string alphabet;
+    std::size_t limit, size;
+    bool text_mode;
+  } rows[] = {
+      {"ab\n", 8, 3000, false},
+      {"aab\n", 1000, 20000, false},
+      {"aAb\n\0"s, 30, 20000, false},
+      {"ab\r\n\x1a", 50, 5000, true},
+      {"abc\n", 1000, 400000, false},                 // lines across the input's blocks
+      {"abbbbbbbbbbbbbb\n\0"s, 1000, 300000, false},  // long lines in pieces, zeros among them
+  };
+  for (const Row& row : rows) {
+    for (int round = 0; round < 12; ++round) {
+      std::string input = random_text(random, row.alphabet, row.size);
+      std::string letters = "aAbc\n";
+      std::string find = random_find(random, input, letters, round % 3 ? 3 : 12);
+      std::string replacement = random_text(random, "xyz\n", random() % (round % 2 ? 4 : 30));
+      bool ignore_case = round % 4 == 1;
+      std::int64_t total = 0, expected_total = 0;
+      std::string expected = direct_swap(input, find, replacement, ignore_case, row.limit,
+                                         row.text_mode, expected_total);
+      std::string got =
+          swap_in_memory(input, find, replacement, ignore_case, row.limit, row.text_mode, total);
+      ASSERT_EQ(total, expected_total) << row.alphabet << " / " << find;
+      ASSERT_TRUE(got == expected) << row.alphabet << " / " << find << " / " << replacement;
+    }
+  }
+}
+
+TEST(SwapLines, LongLinesAndOccurrencesAtThePieces) {
+  struct Row {
+    std::string input, find, replacement;
+    std::size_t limit;
+  } rows[] = {
+      // A rebuilt line far larger than the buffer is written whole.
+      {std::string(998, 'a') + "\n", "a", "bb", 1000},
+      // An occurrence across the point between two pieces is none.
+      {std::string(998, 'x') + "ab" + "\n", "ab", "", 1000},
+      {std::string(997, 'x') + "ab" + "\n", "ab", "", 1000},
+      {std::string(3000, 'x') + "\n", "xx", "y", 1000},
+      // A line feed only at the end of the find string.
+      {"a\r\nb\r\nc", "\r\n", "\n", 1000},
+      {"a\nb\nc\n", "\nb", "", 1000},
+      {"b\0b\n"s, "b", "X", 1000},
+  };
+  for (const Row& row : rows) {
+    std::int64_t total = 0, expected_total = 0;
+    std::string expected =
+        direct_swap(row.input, row.find, row.replacement, false, row.limit, false, expected_total);
+    EXPECT_EQ(swap_in_memory(row.input, row.find, row.replacement, false, row.limit, false, total),
+              expected);
+    EXPECT_EQ(total, expected_total);
+  }
+}
