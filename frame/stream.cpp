@@ -78,6 +78,7 @@ bool refill(InStream& in) {
     if (in.text_mode) n = apply_text_mode(in, n);
     if (n > 0) {
       in.end = n;
+      std::memset(in.block + n, 0, kBlockSlack);
       return true;
     }
   }

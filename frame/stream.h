@@ -7,6 +7,10 @@
 
 inline constexpr std::size_t kBlockSize = std::size_t{1} << 17;
 
+// Zero bytes kept after the input bytes of a block, so that a scan may read
+// whole 16-byte groups.
+inline constexpr std::size_t kBlockSlack = 16;
+
 struct InStream {
   int fd = -1;  // or, with fd -1, the memory below
   const char* memory = nullptr;
@@ -15,7 +19,7 @@ struct InStream {
   bool at_end = false;           // nothing more will come
   int error = 0;                 // errno of a read that failed; the input ends there
   std::size_t pos = 0, end = 0;  // the bytes not yet taken: block[pos, end)
-  char block[kBlockSize];
+  char block[kBlockSize + kBlockSlack];
 };
 
 struct OutStream {
