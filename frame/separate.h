@@ -16,14 +16,38 @@ template <class EndsBlock>
 std::int64_t separate_lines(Run& run, EndsBlock ends_block) {
   std::int64_t inserted = 0;
   bool pending = false;
-  while (Line line = next_line(run.line, run.limit, run.in)) {
-    bool blank = is_blank(line.text, line.size);
-    if (pending && !blank) {
-      write_crlf(run.out);
-      ++inserted;
+  // Judges a line; true when a CR LF pair goes before it.
+  auto separates = [&](const char* text, std::size_t size) {
+    bool blank = is_blank(text, size);
+    bool separate = pending && !blank;
+    pending = !blank && ends_block(text, size);
+    if (separate) ++inserted;
+    return separate;
+  };
+
+  InStream& in = run.in;
+  while (in.pos < in.end || refill(in)) {
+    // The lines that lie whole in the block are judged where they lie and go
+    // out in runs, broken only where a pair goes in.
+    const char* run_start = in.block + in.pos;
+    const char* p = run_start;
+    const char* const stop = in.block + in.end;
+    while (std::size_t size = whole_line_at(p, stop, run.limit - 1)) {
+      if (separates(p, size)) {
+        write_line(run_start, static_cast<std::size_t>(p - run_start), run.out);
+        write_crlf(run.out);
+        run_start = p;
+      }
+      p += size;
     }
-    write_line(line.text, line.size, run.out);
-    pending = !blank && ends_block(line.text, line.size);
+    write_line(run_start, static_cast<std::size_t>(p - run_start), run.out);
+    in.pos = static_cast<std::size_t>(p - in.block);
+    if (in.pos == in.end) continue;
+
+    // A line that goes on in the next block is gathered in the line buffer.
+    std::size_t size = read_line(run.line, run.limit, in);
+    if (separates(run.line, size)) write_crlf(run.out);
+    write_line(run.line, size, run.out);
   }
   return inserted;
 }
