@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -15,33 +16,56 @@
 // pieces. Returns the number of bytes copied, 0 when there is no more line.
 std::size_t read_line(char* line, std::size_t limit, InStream& in);
 
-// The first line feed in p[0, n), or nullptr. Most lines are short, where a
-// call of memchr costs more than the scan itself. The 16-byte groups may read
-// up to 15 bytes past p + n: an input block has that slack.
-inline const char* find_line_feed(const char* p, std::size_t n) {
+// Finds the line feeds of an input block in order, 64 bytes a step: a bit a
+// byte, so that a line costs a few instructions and no mispredicted loop.
+// Groups may reach up to 63 bytes past the block's end, into its slack.
+struct LineFeeds {
+  const char* group = nullptr;  // bit i of `bits` is the byte at group + i
+  std::uint64_t bits = 0;
+};
+
+inline std::uint64_t line_feed_bits(const char* p) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
-  for (std::size_t i = 0; i < n; i += 16) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; i += 16) {
     auto group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, lf)));
-    if (found != 0) {
-      std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(found));
-      return at < n ? p + at : nullptr;
-    }
+    bits |= std::uint64_t{found} << i;
   }
-  return nullptr;
+  return bits;
 #else
-  return static_cast<const char*>(std::memchr(p, '\n', n));
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) bits |= std::uint64_t{p[i] == '\n'} << i;
+  return bits;
 #endif
+}
+
+// The first line feed in [p, limit), or nullptr.
+inline const char* next_line_feed(LineFeeds& feeds, const char* p, const char* limit) {
+  if (feeds.group == nullptr || p < feeds.group || p - feeds.group >= 64) {
+    feeds.group = p;
+    feeds.bits = line_feed_bits(p);
+  }
+  std::uint64_t bits = feeds.bits & (~std::uint64_t{0} << (p - feeds.group));
+  while (bits == 0) {
+    feeds.group += 64;
+    if (feeds.group >= limit) return nullptr;
+    bits = feeds.bits = line_feed_bits(feeds.group);
+  }
+  const char* lf = feeds.group + __builtin_ctzll(bits);
+  return lf < limit ? lf : nullptr;
 }
 
 // The size of the line or piece that read_line would give from p, an input
 // block's bytes up to `stop`, when it lies there whole; 0 when it goes on past
 // `stop`. `piece` is the line limit - 1.
-inline std::size_t whole_line_at(const char* p, const char* stop, std::size_t piece) {
+inline std::size_t whole_line_at(LineFeeds& feeds, const char* p, const char* stop,
+                                 std::size_t piece) {
   std::size_t available = static_cast<std::size_t>(stop - p);
   std::size_t scan = available < piece ? available : piece;
-  if (const char* lf = find_line_feed(p, scan)) return static_cast<std::size_t>(lf - p) + 1;
+  if (const char* lf = next_line_feed(feeds, p, p + scan))
+    return static_cast<std::size_t>(lf - p) + 1;
   return scan == piece ? piece : 0;
 }
 

@@ -32,7 +32,8 @@ std::int64_t separate_lines(Run& run, EndsBlock ends_block) {
     const char* run_start = in.block + in.pos;
     const char* p = run_start;
     const char* const stop = in.block + in.end;
-    while (std::size_t size = whole_line_at(p, stop, run.limit - 1)) {
+    LineFeeds feeds;
+    while (std::size_t size = whole_line_at(feeds, p, stop, run.limit - 1)) {
       if (separates(p, size)) {
         write_line(run_start, static_cast<std::size_t>(p - run_start), run.out);
         write_crlf(run.out);

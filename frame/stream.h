@@ -8,8 +8,8 @@
 inline constexpr std::size_t kBlockSize = std::size_t{1} << 17;
 
 // Zero bytes kept after the input bytes of a block, so that a scan may read
-// whole 16-byte groups.
-inline constexpr std::size_t kBlockSlack = 16;
+// whole 64-byte groups.
+inline constexpr std::size_t kBlockSlack = 64;
 
 struct InStream {
   int fd = -1;  // or, with fd -1, the memory below
