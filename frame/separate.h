@@ -4,23 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "frame/blank.h"
 #include "frame/line.h"
 #include "frame/run.h"
 
-// `ends_block(text, size)` is the program's test of a line that is not blank
-// (its string: the bytes before a zero byte, if it holds one). Returns the
-// number of CR LF pairs inserted.
+// `ends_block(text, length)` is the program's test of a line that is not
+// blank, given as its string: the bytes before its first zero byte, if it
+// holds one, which pass through unjudged. Returns the number of CR LF pairs
+// inserted.
 template <class EndsBlock>
 std::int64_t separate_lines(Run& run, EndsBlock ends_block) {
   std::int64_t inserted = 0;
   bool pending = false;
   // Judges a line; true when a CR LF pair goes before it.
-  auto separates = [&](const char* text, std::size_t size) {
-    bool blank = is_blank(text, size);
+  auto separates = [&](const char* text, std::size_t length) {
+    bool blank = is_blank(text, length);
     bool separate = pending && !blank;
-    pending = !blank && ends_block(text, size);
+    pending = !blank && ends_block(text, length);
     if (separate) ++inserted;
     return separate;
   };
@@ -33,8 +35,10 @@ std::int64_t separate_lines(Run& run, EndsBlock ends_block) {
     const char* p = run_start;
     const char* const stop = in.block + in.end;
     LineFeeds feeds;
+    // Zero bytes are rare in text: one look per block spares a look per line.
+    const bool has_zero = std::memchr(p, '\0', static_cast<std::size_t>(stop - p)) != nullptr;
     while (std::size_t size = whole_line_at(feeds, p, stop, run.limit - 1)) {
-      if (separates(p, size)) {
+      if (separates(p, has_zero ? strnlen(p, size) : size)) {
         write_line(run_start, static_cast<std::size_t>(p - run_start), run.out);
         write_crlf(run.out);
         run_start = p;
@@ -47,7 +51,7 @@ std::int64_t separate_lines(Run& run, EndsBlock ends_block) {
 
     // A line that goes on in the next block is gathered in the line buffer.
     std::size_t size = read_line(run.line, run.limit, in);
-    if (separates(run.line, size)) write_crlf(run.out);
+    if (separates(run.line, std::strlen(run.line))) write_crlf(run.out);
     write_line(run.line, size, run.out);
   }
   return inserted;

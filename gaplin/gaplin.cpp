@@ -70,14 +70,11 @@ void print_gaplin_echo(const GaplinSettings& settings) {
   std::printf("length is < %d%% of line length which is %d.\n", settings.percent, settings.length);
 }
 
-std::size_t measured_length(const char* line, std::size_t size, bool count_leading) {
+std::size_t measured_length(const char* line, std::size_t length, bool count_leading) {
   // The length that trim_both, or trim_trailing alone, would leave of a copy
   // of the line, found by reading the line where it lies: copying and
-  // trimming every line would add about a quarter to the run's time. The
-  // line is a string, so a zero byte inside it ends what is measured.
-  const void* zero = std::memchr(line, '\0', size);
-  std::size_t end =
-      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - line) : size;
+  // trimming every line would add about a quarter to the run's time.
+  std::size_t end = length;
   while (end > 0 && is_white(line[end - 1])) --end;
   std::size_t start = 0;
   if (!count_leading)

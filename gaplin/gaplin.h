@@ -24,15 +24,15 @@ std::array<Switch, 7> gaplin_switches(GaplinSettings& settings);
 
 void print_gaplin_echo(const GaplinSettings& settings);
 
-// The length of a line's text: its bytes up to the first zero byte, less the
-// white bytes at its end and, unless leading white counts, at its start.
-std::size_t measured_length(const char* text, std::size_t size, bool count_leading);
+// The length of a line's text, a string of `length` bytes: less the white
+// bytes at its end and, unless leading white counts, at its start.
+std::size_t measured_length(const char* text, std::size_t length, bool count_leading);
 
 // Whether a line of measured length m is short: m <= N when N is 0 or more,
 // otherwise m <= S percent of L, decided in integers.
 bool is_short(std::size_t m, const GaplinSettings& settings);
 
 // The test of a line that is not blank.
-inline bool ends_paragraph(const char* text, std::size_t size, const GaplinSettings& settings) {
-  return is_short(measured_length(text, size, settings.count_leading), settings);
+inline bool ends_paragraph(const char* text, std::size_t length, const GaplinSettings& settings) {
+  return is_short(measured_length(text, length, settings.count_leading), settings);
 }

@@ -21,7 +21,6 @@ TEST(Gaplin, MeasuredLength) {
       {"ab \t\xe9\xff \r\n", 2, 2},  // trailing white and the line end never count
       {"a \tb\n", 4, 4},             // white inside the text does
       {"x", 1, 1},                   // no line end at all
-      {"a\0bcdef\r\n"s, 1, 1},       // a zero byte ends the text
   };
   for (const Row& row : rows) {
     EXPECT_EQ(measured_length(row.line.data(), row.line.size(), false), row.without_w) << row.line;
