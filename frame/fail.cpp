@@ -7,7 +7,14 @@
 
 #include "frame/usage.h"
 
+#ifdef TXTIDY_FUZZ
+void (*fail_hook)(int status) = nullptr;
+#endif
+
 void fail(int status) {
+#ifdef TXTIDY_FUZZ
+  if (fail_hook != nullptr) fail_hook(status);
+#endif
   std::exit(status);
 }
 

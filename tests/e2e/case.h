@@ -30,6 +30,7 @@ struct Case {
   std::vector<FileBytes> expect = {}; // files after the run
   std::string out_file = {};          // when set, standard output goes to this file instead
   long out_read_limit = -1;           // when set, the reader of standard output goes away after it
+  bool sigpipe_ignored = false;       // the program starts with SIGPIPE ignored, as under some shells
 };
 
 // Each table file defines the rows of its program.

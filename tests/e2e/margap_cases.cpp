@@ -1,4 +1,6 @@
 // margap: a blank line after every line whose text begins past column C.
+#include <csignal>
+
 #include "tests/e2e/case.h"
 
 namespace {
@@ -25,7 +27,19 @@ Case quiet(std::string name, std::vector<std::string> switches, std::string in, 
           .expect = {{"out.txt", out}}};
 }
 
+// `line` with a CR LF pair after every `piece` bytes but the last: how -C0
+// separates the pieces of a line longer than the buffer.
+std::string in_pieces(const std::string& line, std::size_t piece) {
+  std::string joined;
+  for (std::size_t at = 0; at < line.size(); at += piece) {
+    if (at > 0) joined += "\r\n";
+    joined += line.substr(at, piece);
+  }
+  return joined;
+}
+
 const std::string kSpaces8 = "        ";
+const std::string kMiB(std::size_t{1} << 20, 'x');
 const std::string kTitleText = kSpaces8 + "Title\r\nText\r\n";
 
 }  // namespace
@@ -166,6 +180,38 @@ const std::vector<Case>& cases() {
        .err = "fputc: No space left on device\n"},
       {.name = "standard output on /dev/full", .args = {"-P"}, .in = kTitleText,
        .status = 1, .err = "fputc: No space left on device\n", .out_file = "/dev/full"},
+
+      // Faults: lines far beyond the buffer, nothing to read, a reader that
+      // goes away, a read that fails.
+      quiet("a line of 1 MiB comes in pieces of 24999 bytes", {"-C0"}, kMiB + "\r\nnext\r\n",
+            in_pieces(kMiB + "\r\n", 24999) + "\r\nnext\r\n"),
+      {.name = "a line of 1 MiB from standard input",
+       .args = {"-P"},
+       .in = kSpaces8 + kMiB + "\r\nnext\r\n",
+       .out = (kSpaces8 + kMiB).substr(0, 24999) + "\r\n" + (kSpaces8 + kMiB).substr(24999) +
+              "\nnext\n"},
+      {.name = "an empty standard input", .args = {"-P"}},
+      {.name = "standard input that begins with byte 26", .args = {"-P"},
+       .in = "\x1a" + kTitleText},
+      {.name = "a reader that goes away ends the run by SIGPIPE",
+       .args = {"-P"},
+       .in = kMiB,
+       .status = 128 + SIGPIPE,
+       .out = "x",
+       .out_read_limit = 1},
+      {.name = "with SIGPIPE ignored, a reader that goes away is a failed write",
+       .args = {"-P"},
+       .in = kMiB,
+       .status = 1,
+       .out = "x",
+       .err = "fputc: Broken pipe\n",
+       .out_read_limit = 1,
+       .sigpipe_ignored = true},
+      {.name = "a read that fails is no end of the input",
+       .args = {"-Q", "/proc/self/mem", "out.txt"},
+       .status = 254,
+       .err = "Error reading /proc/self/mem: Input/output error\n",
+       .expect = {{"out.txt", ""}}},
   };
   return rows;
 }

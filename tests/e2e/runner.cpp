@@ -88,7 +88,7 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
       close(fd);
-    signal(SIGPIPE, SIG_DFL);
+    signal(SIGPIPE, c.sigpipe_ignored ? SIG_IGN : SIG_DFL);
     std::vector<char*> argv{const_cast<char*>(g_binary.c_str())};
     for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -198,5 +198,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_binary = std::filesystem::absolute(argv[1]).string();
+  // A program that ends before it has read all of its standard input must
+  // fail its row, not kill the runner that is still feeding it.
+  signal(SIGPIPE, SIG_IGN);
   return RUN_ALL_TESTS();
 }
