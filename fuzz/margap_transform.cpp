@@ -1,7 +1,6 @@
 // margap's separation on arbitrary bytes, with every buffer size, column and
 // text mode: the output is the input as read with the reported CR LF pairs
 // put in, and nothing else changed.
-#include "frame/separate.h"
 #include "fuzz/fuzz.h"
 #include "margap/margap.h"
 
@@ -13,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::int64_t inserted = 0;
   std::string out = run_in_memory(kMargap, text, buffer_size, [&](Run& run) {
-    inserted = separate_lines(
-        run, [column](const char* line) { return begins_past_column(line, column); });
+    inserted = separate_indented_lines(run, column);
   });
   require(is_input_with_pairs(text.delivered, out, inserted),
           "the output is not the input with the reported pairs put in");

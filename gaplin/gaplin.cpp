@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/blank.h"
+#include "frame/separate.h"
 
 namespace {
 
@@ -88,4 +89,10 @@ bool is_short(std::size_t m, const GaplinSettings& settings) {
   // exactly S * L / 100 characters for some pairs, such as S = 29 and L = 100.
   return std::int64_t{100} * static_cast<std::int64_t>(m) <=
          std::int64_t{settings.percent} * settings.length;
+}
+
+std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings) {
+  return separate_lines(run, [&settings](const char* text, std::size_t length) {
+    return ends_paragraph(text, length, settings);
+  });
 }

@@ -1,4 +1,5 @@
-// Gaplin: a blank line after every short line, so that paragraphs whose last
+// Gaplin: a blank line after every short line;
+// returns the number of blank lines put in. so that paragraphs whose last
 // line is visibly shorter are set apart.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 
 #include "frame/program.h"
+#include "frame/run.h"
 #include "frame/settings.h"
 #include "frame/switches.h"
 
@@ -36,3 +38,7 @@ bool is_short(std::size_t m, const GaplinSettings& settings);
 inline bool ends_paragraph(const char* text, std::size_t length, const GaplinSettings& settings) {
   return is_short(measured_length(text, length, settings.count_leading), settings);
 }
+
+// The transformation: a blank line after every short line;
+// returns the number of blank lines put in.
+std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings);

@@ -1,6 +1,5 @@
 // gaplin: inserts a blank line after every short line.
 #include "frame/run.h"
-#include "frame/separate.h"
 #include "frame/walk.h"
 #include "gaplin/gaplin.h"
 
@@ -16,8 +15,6 @@ int main(int argc, char** argv) {
   }
   Run run;
   open_run(kGaplin, settings.frame, run);
-  separate_lines(run, [&settings](const char* text, std::size_t size) {
-    return ends_paragraph(text, size, settings);
-  });
+  separate_short_lines(run, settings);
   return finish_run(run);
 }

@@ -1,6 +1,5 @@
 // margap: inserts a blank line after every line indented past a column.
 #include "frame/run.h"
-#include "frame/separate.h"
 #include "frame/walk.h"
 #include "margap/margap.h"
 
@@ -16,8 +15,6 @@ int main(int argc, char** argv) {
   }
   Run run;
   open_run(kMargap, settings.frame, run);
-  separate_lines(run, [column = settings.column](const char* text, std::size_t size) {
-    return begins_past_column(text, size, column);
-  });
+  separate_indented_lines(run, settings.column);
   return finish_run(run);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "frame/separate.h"
+
 namespace {
 
 constexpr NumberRule kColumn{0, 1000, 8, "Column number must be %d - %d\n"};
@@ -53,8 +55,14 @@ void print_margap_echo(const MargapSettings& settings) {
   std::printf("begins past column number %d.\n", settings.column);
 }
 
-bool begins_past_column(const char* text, std::size_t size, int column) {
+bool begins_past_column(const char* text, std::size_t length, int column) {
   std::size_t spaces = 0;
-  while (spaces < size && text[spaces] == ' ') ++spaces;
+  while (spaces < length && text[spaces] == ' ') ++spaces;
   return spaces >= static_cast<std::size_t>(column);
+}
+
+std::int64_t separate_indented_lines(Run& run, int column) {
+  return separate_lines(run, [column](const char* text, std::size_t length) {
+    return begins_past_column(text, length, column);
+  });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frame/program.h"
+#include "frame/run.h"
 #include "frame/settings.h"
 #include "frame/switches.h"
 
@@ -21,4 +22,8 @@ std::array<Switch, 4> margap_switches(MargapSettings& settings);
 void print_margap_echo(const MargapSettings& settings);
 
 // The test of a line: at least `column` leading spaces (bytes 32 only).
-bool begins_past_column(const char* text, std::size_t size, int column);
+bool begins_past_column(const char* text, std::size_t length, int column);
+
+// The transformation: a blank line after every line indented past the column;
+// returns the number of blank lines put in.
+std::int64_t separate_indented_lines(Run& run, int column);
