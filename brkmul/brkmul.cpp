@@ -123,14 +123,7 @@ const Program kBrkmul{
                .no_output_name_memory = kBadArguments,
                .input_fails = kNoInput,
                .output_fails = kNoOutput},
-    .input_echo = "Input file  = %s\n",
-    .output_echo = "Output file = %s\n",
-    .cannot_open_input = "Cannot open input file: %s\n",
-    .cannot_open_output = "Cannot open output file: %s\n",
-    .usage_before_cannot_open_output = true,
-    .quiet_hides_open_failures = false,
     .line_buffers = 0,
-    .write_failures_go_on = false,
 };
 
 std::array<Switch, 3> brkmul_switches(BrkmulSettings& settings) {

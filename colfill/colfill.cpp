@@ -40,7 +40,6 @@ const Program kColfill{
     .output_echo = "output file = %s\n",
     .cannot_open_input = "Cannot open input file %s\n",
     .cannot_open_output = "Cannot open output file %s\n",
-    .usage_before_cannot_open_output = true,
     .quiet_hides_open_failures = true,
     .line_buffers = 0,
     .write_failures_go_on = true,

@@ -19,10 +19,12 @@ struct Program {
   std::span<const UsageLine> usage;
   Statuses status;
 
-  const char* input_echo = nullptr;          // "Input file  = %s\n"
-  const char* output_echo = nullptr;         // "Output file = %s\n"
-  const char* cannot_open_input = nullptr;   // "Cannot open input file: %s\n"
-  const char* cannot_open_output = nullptr;  // "Cannot open output file: %s\n"
+  // The wording and ways that most programs share; each record states only
+  // where its program differs.
+  const char* input_echo = "Input file  = %s\n";
+  const char* output_echo = "Output file = %s\n";
+  const char* cannot_open_input = "Cannot open input file: %s\n";
+  const char* cannot_open_output = "Cannot open output file: %s\n";
   bool usage_before_cannot_open_output = true;
   bool quiet_hides_open_failures = false;
 

@@ -31,14 +31,8 @@ const Program kMargap{
                .no_output_name_memory = kBadArguments,
                .input_fails = kMargapNoInput,
                .output_fails = kNoOutput},
-    .input_echo = "Input file  = %s\n",
-    .output_echo = "Output file = %s\n",
-    .cannot_open_input = "Cannot open input file: %s\n",
-    .cannot_open_output = "Cannot open output file: %s\n",
     .usage_before_cannot_open_output = false,
-    .quiet_hides_open_failures = false,
     .line_buffers = 1,
-    .write_failures_go_on = false,
 };
 
 std::array<Switch, 4> margap_switches(MargapSettings& settings) {
