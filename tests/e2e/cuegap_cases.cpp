@@ -129,6 +129,12 @@ const std::vector<Case>& cases() {
             std::string(1500, 'x') + "\r\n",
             std::string(999, 'x') + "\r\n" + std::string(501, 'x') + "\r\n"),
       quiet("empty input", {}, "Chapter\n", "", ""),
+      // Found by fuzzing: the piece of 999 bytes ends where a group of 64 of
+      // the line feed scan begins, and the LF after it was not seen.
+      quiet(
+          "the line end after a piece of B - 1 bytes is seen", {"-B1000"}, "b\n",
+          std::string(24, 'a') + "\n" + std::string(999, 'b') + "\n" + std::string(71, 'c') + "\n",
+          std::string(24, 'a') + "\n" + std::string(999, 'b') + "\n" + std::string(71, 'c') + "\n"),
 
       // 100 start strings fit; a 101st is refused, also in quiet mode.
       quiet("100 start strings", {}, lines(100, "S"), "S99: x\nT\nS0:\nU\nS100:\nV\n",

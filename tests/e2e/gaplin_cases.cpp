@@ -114,6 +114,11 @@ const std::vector<Case>& cases() {
             x(999) + "   \r\nnext\r\n", x(999) + "   \r\nnext\r\n"),
       quiet("pieces of a long line that are not short", {"-B1000"}, x(1500) + "\r\nab\r\nc\r\n",
             x(1500) + "\r\nab\r\n\r\nc\r\n"),
+      // Found by fuzzing: the piece of 999 bytes ends where a group of 64 of
+      // the line feed scan begins, and the LF after it was not seen.
+      quiet("the line end after a piece of B - 1 bytes is seen", {"-B1000", "-N999"},
+            x(24) + "\n" + x(999) + "\n" + std::string(71, 'c') + "\n",
+            x(24) + "\n\r\n" + x(999) + "\n" + std::string(71, 'c') + "\n"),
       quiet("a named file's byte 26 is ordinary", {},
             "ab\r\n\x1a"
             "c\r\n",
