@@ -88,7 +88,11 @@ Run* fresh_run() {
 Text draw_text(FuzzedDataProvider& draw) {
   Text text;
   text.text_mode = draw.ConsumeBool();
-  bool stretch = draw.ConsumeIntegral<std::uint8_t>() >= 224;
+  const auto kind = draw.ConsumeIntegral<std::uint8_t>();
+  bool stretch = kind >= 224;
+  // Half the stretches end within three bytes of the end of the first or the
+  // second input block, where a line end or an occurrence is cut in two.
+  bool at_block_end = kind >= 240;
   std::size_t length = 0, at = 0;
   char byte = 0;
   if (stretch) {
@@ -97,7 +101,12 @@ Text draw_text(FuzzedDataProvider& draw) {
     at = draw.ConsumeIntegral<std::uint16_t>();
   }
   text.bytes = draw.ConsumeRemainingBytesAsString();
-  if (stretch) text.bytes.insert(at % (text.bytes.size() + 1), length, byte);
+  if (stretch) {
+    at %= text.bytes.size() + 1;
+    std::size_t end = (length % 2 + 1) * kBlockSize + length / 2 % 7 - 3;
+    if (at_block_end && end > at) length = end - at;
+    text.bytes.insert(at, length, byte);
+  }
 
   text.delivered = text.bytes;
   if (text.text_mode) {

@@ -123,8 +123,9 @@ struct Text {
 };
 
 // Draws text mode and, now and then, a long run of one byte put into the
-// text, so that lines outgrow every buffer size and cross the streams' blocks;
-// the rest of the data is the text. Draw the program's own settings first.
+// text, so that lines outgrow every buffer size and cross the streams' blocks,
+// often ending right at a block's end; the rest of the data is the text.
+// Draw the program's own settings first.
 Text draw_text(FuzzedDataProvider& draw);
 
 // A newly made Run in storage kept for the whole process: its stream blocks
