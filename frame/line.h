@@ -49,9 +49,11 @@ inline const char* next_line_feed(LineFeeds& feeds, const char* p, const char* l
   }
   std::uint64_t bits = feeds.bits & (~std::uint64_t{0} << (p - feeds.group));
   while (bits == 0) {
-    feeds.group += 64;
-    if (feeds.group >= limit) return nullptr;
-    bits = feeds.bits = line_feed_bits(feeds.group);
+    // The group moves on only with its bits: the next call may reuse them.
+    const char* next = feeds.group + 64;
+    if (next >= limit) return nullptr;
+    feeds.group = next;
+    bits = feeds.bits = line_feed_bits(next);
   }
   const char* lf = feeds.group + __builtin_ctzll(bits);
   return lf < limit ? lf : nullptr;

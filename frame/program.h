@@ -31,6 +31,7 @@ struct Program {
   int line_buffers = 0;  // 0, 1 or 2 blocks of buffer size + 1 bytes
 
   // Colfill reports every failed write, carries on to the end of the input
-  // and fails then; the others stop at the first failed write.
+  // and fails then (a reader that has gone away ends it at once); the others
+  // stop at the first failed write.
   bool write_failures_go_on = false;
 };

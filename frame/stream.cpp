@@ -109,6 +109,9 @@ void write_failed(OutStream& out, int error) {
   std::fflush(stdout);
   std::fprintf(stderr, "Error writing to %s\n", out.name);
   out.failed = true;
+  // A reader that has gone away never comes back: going on would read all of
+  // a possibly endless input only to report every block.
+  if (error == EPIPE) fail(kWriteFails);
 }
 
 void put_repeated(OutStream& out, char byte, std::size_t n) {

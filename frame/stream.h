@@ -43,7 +43,8 @@ bool refill(InStream& in);
 // stream goes on after failures: then it is reported and the block dropped.
 void flush(OutStream& out);
 
-// A write or close of the output failed: ends the run, or reports it and goes on.
+// A write or close of the output failed: ends the run, or reports it and goes
+// on, unless the reader of a pipe has gone away.
 void write_failed(OutStream& out, int error);
 
 inline void put_bytes(OutStream& out, const char* bytes, std::size_t n) {

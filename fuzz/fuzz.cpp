@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "frame/blank.h"
+
 // The walk prints usage screens and range messages on standard output by the
 // million; libFuzzer reports on standard error.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -86,7 +88,11 @@ Run* fresh_run() {
 Text draw_text(FuzzedDataProvider& draw) {
   Text text;
   text.text_mode = draw.ConsumeBool();
-  bool stretch = draw.ConsumeIntegral<std::uint8_t>() >= 224;
+  const auto kind = draw.ConsumeIntegral<std::uint8_t>();
+  bool stretch = kind >= 224;
+  // Half the stretches end within three bytes of the end of the first or the
+  // second input block, where a line end or an occurrence is cut in two.
+  bool at_block_end = kind >= 240;
   std::size_t length = 0, at = 0;
   char byte = 0;
   if (stretch) {
@@ -95,7 +101,12 @@ Text draw_text(FuzzedDataProvider& draw) {
     at = draw.ConsumeIntegral<std::uint16_t>();
   }
   text.bytes = draw.ConsumeRemainingBytesAsString();
-  if (stretch) text.bytes.insert(at % (text.bytes.size() + 1), length, byte);
+  if (stretch) {
+    at %= text.bytes.size() + 1;
+    std::size_t end = (length % 2 + 1) * kBlockSize + length / 2 % 7 - 3;
+    if (at_block_end && end > at) length = end - at;
+    text.bytes.insert(at, length, byte);
+  }
 
   text.delivered = text.bytes;
   if (text.text_mode) {
@@ -161,4 +172,46 @@ bool is_input_with_pairs(std::string_view in, std::string_view out, std::int64_t
 bool has_pair_after_last_line(std::string_view in, std::string_view out, std::int64_t pairs) {
   return pairs > 0 && out.ends_with("\r\n") &&
          is_input_with_pairs(in, out.substr(0, out.size() - 2), pairs - 1);
+}
+
+std::vector<std::string_view> line_pieces(std::string_view text, std::size_t limit) {
+  std::vector<std::string_view> pieces;
+  const std::size_t most = limit - 1;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t lf = text.find('\n', at);
+    std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (end - at > most) end = at + most;
+    pieces.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return pieces;
+}
+
+std::string_view judged_text(std::string_view piece) {
+  return piece.substr(0, piece.find('\0'));
+}
+
+bool is_all_white(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), is_white);
+}
+
+std::string_view trimmed_at_end(std::string_view text) {
+  while (!text.empty() && is_white(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trimmed(std::string_view text) {
+  text = trimmed_at_end(text);
+  while (!text.empty() && is_white(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+void require_separated(const Text& text, const std::string& out, std::int64_t inserted,
+                       const Separated& expected) {
+  require(is_input_with_pairs(text.delivered, out, inserted),
+          "the output is not the input with the reported pairs put in");
+  require(!has_pair_after_last_line(text.delivered, out, inserted),
+          "a pair was put in after the last line");
+  require(inserted == expected.inserted, "the count differs from the line-by-line rule");
+  require(out == expected.out, "the output differs from the line-by-line rule");
 }

@@ -1,8 +1,9 @@
 // What the libFuzzer targets share. A program adds two small files: NAME_walk.cpp
 // calls fuzz_walk with its settings and switch table, and NAME_transform.cpp
 // draws its settings, calls run_in_memory with its transformation and checks
-// a property of the output. A failed check aborts, and libFuzzer keeps the
-// input that caused it.
+// properties of the output, and the output itself against a reference that
+// follows the program's rule the plain way. A failed check aborts, and
+// libFuzzer keeps the input that caused it.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -73,15 +74,23 @@ inline volatile int walk_status = 0;
 }
 }  // namespace fuzz_detail
 
-// Walks the argument list in `data` with the program's switch table. The walk
-// either returns with a complete record or ends the process through fail(),
-// which here jumps back with the status. The jump skips the frames in
-// between, so nothing on the way from the walk to fail() may own memory or
-// have a destructor: a program's switch handler neither. `own_statuses` are
-// further statuses that the program's own handlers end the walk with.
-template <class ProgramSettings, class Table>
+// What a walk target runs after the walk, for a program that completes or
+// checks its record there; the default does nothing.
+struct NothingAfterWalk {
+  template <class ProgramSettings>
+  void operator()(ProgramSettings&) const {}
+};
+
+// Walks the argument list in `data` with the program's switch table, then
+// runs `after` on the record as main does next. Both either return with a
+// complete record or end the process through fail(), which here jumps back
+// with the status. The jump skips the frames in between, so nothing on the
+// way from the walk to fail() may own memory or have a destructor: a
+// program's switch handler neither. `own_statuses` are further statuses that
+// the program's own handlers and checks end the walk with.
+template <class ProgramSettings, class Table, class After = NothingAfterWalk>
 void fuzz_walk(const std::uint8_t* data, std::size_t size, const Program& program, Table table,
-               std::initializer_list<int> own_statuses = {}) {
+               std::initializer_list<int> own_statuses = {}, After after = {}) {
   Arguments arguments(data, size);
   // On the heap: the walk changes the record, and after the jump only memory,
   // not an automatic variable, is sure to hold what it wrote.
@@ -91,6 +100,7 @@ void fuzz_walk(const std::uint8_t* data, std::size_t size, const Program& progra
   fail_hook = fuzz_detail::end_walk;
   if (setjmp(fuzz_detail::walk_end) == 0) {
     parse_arguments(arguments.argc(), arguments.argv(), program, switches, settings->frame);
+    after(*settings);
     fail_hook = nullptr;
     require_complete(settings->frame, switches);
   } else {
@@ -113,8 +123,9 @@ struct Text {
 };
 
 // Draws text mode and, now and then, a long run of one byte put into the
-// text, so that lines outgrow every buffer size and cross the streams' blocks;
-// the rest of the data is the text. Draw the program's own settings first.
+// text, so that lines outgrow every buffer size and cross the streams' blocks,
+// often ending right at a block's end; the rest of the data is the text.
+// Draw the program's own settings first.
 Text draw_text(FuzzedDataProvider& draw);
 
 // A newly made Run in storage kept for the whole process: its stream blocks
@@ -163,3 +174,50 @@ bool is_input_with_pairs(std::string_view in, std::string_view out, std::int64_t
 // is put in goes before a line that is not blank, so neither at the end nor
 // before a line that is just CR LF, and then no reading of `out` ends with it.
 bool has_pair_after_last_line(std::string_view in, std::string_view out, std::int64_t pairs);
+
+// ---- References, taken line by line as the programs' rules are worded ---------
+
+// The pieces in which read_line delivers `text` under the line limit `limit`:
+// each up to and including a line feed, at most limit - 1 bytes.
+std::vector<std::string_view> line_pieces(std::string_view text, std::size_t limit);
+
+// What a program judges of a piece: its bytes before the first zero byte.
+std::string_view judged_text(std::string_view piece);
+
+// Every byte white: a blank line, the empty one included.
+bool is_all_white(std::string_view text);
+
+// A text with its white bytes removed from both ends, or from its end alone.
+std::string_view trimmed(std::string_view text);
+std::string_view trimmed_at_end(std::string_view text);
+
+struct Separated {
+  std::string out;
+  std::int64_t inserted = 0;
+};
+
+// The separation loop, one piece after the other: a CR LF pair before a piece
+// that is not blank when the piece before it was not blank and ended a block
+// by `ends_block(judged text)`.
+template <class EndsBlock>
+Separated separate_piece_by_piece(std::string_view text, std::size_t limit, EndsBlock ends_block) {
+  Separated result;
+  result.out.reserve(text.size() + text.size() / 4);
+  bool pending = false;
+  for (std::string_view piece : line_pieces(text, limit)) {
+    std::string_view judged = judged_text(piece);
+    bool blank = is_all_white(judged);
+    if (pending && !blank) {
+      result.out += "\r\n";
+      ++result.inserted;
+    }
+    result.out += piece;
+    pending = !blank && ends_block(judged);
+  }
+  return result;
+}
+
+// Checks a separator's output against the reference and the pair property:
+// `out` is `text` with exactly `inserted` pairs put in, none after the last line.
+void require_separated(const Text& text, const std::string& out, std::int64_t inserted,
+                       const Separated& expected);

@@ -1,6 +1,7 @@
 // margap's separation on arbitrary bytes, with every buffer size, column and
 // text mode: the output is the input as read with the reported CR LF pairs
-// put in, and nothing else changed.
+// put in, and nothing else changed, and the pairs stand where the rule taken
+// line by line puts them.
 #include "fuzz/fuzz.h"
 #include "margap/margap.h"
 
@@ -14,9 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out = run_in_memory(kMargap, text, buffer_size, [&](Run& run) {
     inserted = separate_indented_lines(run, column);
   });
-  require(is_input_with_pairs(text.delivered, out, inserted),
-          "the output is not the input with the reported pairs put in");
-  require(!has_pair_after_last_line(text.delivered, out, inserted),
-          "a pair was put in after the last line");
+  // Past the column: at least `column` spaces before anything else.
+  Separated expected = separate_piece_by_piece(
+      text.delivered, static_cast<std::size_t>(buffer_size), [column](std::string_view line) {
+        std::size_t spaces = line.find_first_not_of(' ');
+        if (spaces == std::string_view::npos) spaces = line.size();
+        return spaces >= static_cast<std::size_t>(column);
+      });
+  require_separated(text, out, inserted, expected);
   return 0;
 }

@@ -1,5 +1,4 @@
-// Gaplin: a blank line after every short line;
-// returns the number of blank lines put in. so that paragraphs whose last
+// Gaplin: a blank line after every short line, so that paragraphs whose last
 // line is visibly shorter are set apart.
 #pragma once
 

@@ -12,7 +12,7 @@ bool is_upper(unsigned char c) {
 // fold matches both its cases, which differ only in the bit 0x20.
 void scan_byte(const Finder& finder, unsigned char byte, unsigned char& mask,
                unsigned char& target) {
-  bool both_cases = finder.fold['a'] == 'A' && is_upper(byte);
+  bool both_cases = finder.fold[static_cast<unsigned char>('a')] == 'A' && is_upper(byte);
   mask = both_cases ? 0x20 : 0;
   target = static_cast<unsigned char>(byte | mask);
 }

@@ -1,4 +1,6 @@
 // brkmul: every line end rewritten as N CR LF pairs.
+#include <csignal>
+
 #include "tests/e2e/case.h"
 
 namespace {
@@ -14,6 +16,7 @@ const std::string kUsage = kBanner +
                            "  -P indicates that piping of input and output is allowed.\n"
                            "\n";
 const std::string kRange = "Number of EOLs must be 0 - 10\n";
+const std::string kMiB(std::size_t{1} << 20, 'x');
 
 std::string echo(const std::string& in, const std::string& out, int eols = 1) {
   return kBanner + "Input file  = " + in + "\nOutput file = " + out +
@@ -151,6 +154,25 @@ const std::vector<Case>& cases() {
        .status = 1,
        .expect = {{"a", "keep\n"}}},
 
+      {.name = "same file through a symlink, quiet",
+       .args = {"-Q", "a", "b"},
+       .files = {{"a", "keep\n"}},
+       .setup = "ln -s a b",
+       .status = 1,
+       .expect = {{"a", "keep\n"}}},
+      {.name = "same file through ./",
+       .args = {"a", "./a"},
+       .files = {{"a", "keep\n"}},
+       .status = 1,
+       .out = kBanner + "Error: Output file has same name as input file\n",
+       .expect = {{"a", "keep\n"}}},
+      {.name = "pipe mode reading the output file",
+       .args = {"-P", "-Q", "", "a"},
+       .files = {{"a", "keep\n"}},
+       .in_file = "a",
+       .status = 1,
+       .expect = {{"a", "keep\n"}}},
+
       // Failed reads and writes.
       {.name = "a read that fails after opening",
        .args = {"-Q", "/proc/self/mem", "out.txt"},
@@ -168,6 +190,20 @@ const std::vector<Case>& cases() {
        .status = 1,
        .err = "fputc: No space left on device\n",
        .out_file = "/dev/full"},
+      {.name = "a reader that goes away ends the run by SIGPIPE",
+       .args = {"-P"},
+       .in = kMiB,
+       .status = 128 + SIGPIPE,
+       .out = "x",
+       .out_read_limit = 1},
+      {.name = "with SIGPIPE ignored, a reader that goes away is a failed write",
+       .args = {"-P"},
+       .in = kMiB,
+       .status = 1,
+       .out = "x",
+       .err = "fputc: Broken pipe\n",
+       .out_read_limit = 1,
+       .sigpipe_ignored = true},
   });
   return rows;
 }

@@ -1,4 +1,6 @@
 // colfill: every tab replaced by tab-size spaces, with a running count.
+#include <csignal>
+
 #include "frame/stream.h"
 #include "tests/e2e/case.h"
 
@@ -71,6 +73,7 @@ std::vector<Case> with_expands(std::vector<Case> rows) {
 }
 
 const std::string kError = "Error writing to /dev/full\n";
+const std::string kMiB(std::size_t{1} << 20, 'x');
 
 // A run whose output fills several blocks before its last tab.
 const std::string kLong = std::string(2 * kBlockSize + 10, 'x') + "\t";
@@ -175,6 +178,25 @@ const std::vector<Case>& cases() {
        .status = 1,
        .expect = {{"a", "\tkeep"}}},
 
+      {.name = "same file through a hard link, quiet",
+       .args = {"-Q", "a", "b"},
+       .files = {{"a", "\tkeep"}},
+       .setup = "ln a b",
+       .status = 1,
+       .expect = {{"a", "\tkeep"}}},
+      {.name = "same file through ./",
+       .args = {"a", "./a"},
+       .files = {{"a", "\tkeep"}},
+       .status = 1,
+       .out = "Error: Output file has same name as input file\n",
+       .expect = {{"a", "\tkeep"}}},
+      {.name = "pipe mode reading the output file",
+       .args = {"-P", "-Q", "", "a"},
+       .files = {{"a", "\tkeep"}},
+       .in_file = "a",
+       .status = 1,
+       .expect = {{"a", "\tkeep"}}},
+
       // Failed writes are reported and the run goes on, then fails.
       {.name = "output on /dev/full, the spaces of a tab included",
        .args = {"in.txt", "/dev/full"},
@@ -194,6 +216,20 @@ const std::vector<Case>& cases() {
        .status = 1,
        .err = "Error writing to stdout\n",
        .out_file = "/dev/full"},
+      {.name = "a reader that goes away ends the run by SIGPIPE",
+       .args = {"-P"},
+       .in = kMiB,
+       .status = 128 + SIGPIPE,
+       .out = "x",
+       .out_read_limit = 1},
+      {.name = "with SIGPIPE ignored, a reader that goes away ends the run at once",
+       .args = {"-P"},
+       .in = kMiB,
+       .status = 1,
+       .out = "x",
+       .err = "Error writing to stdout\n",
+       .out_read_limit = 1,
+       .sigpipe_ignored = true},
       {.name = "a read that fails after opening",
        .args = {"-Q", "/proc/self/mem", "out.txt"},
        .status = 1,

@@ -1,5 +1,7 @@
 // cuegap: a blank line after every line that begins with a start string of
 // the configuration file.
+#include <csignal>
+
 #include "tests/e2e/case.h"
 
 namespace {
@@ -50,6 +52,18 @@ std::string lines(int count, const std::string& stem) {
 const std::string kChapters = "Intro\r\n  Chapter 7\r\nText\r\nchapter 8\r\nText\r\n";
 const std::string kChapter7Apart = "Intro\r\n  Chapter 7\r\n\r\nText\r\nchapter 8\r\nText\r\n";
 const std::string kLong79(79, 'c');
+const std::string kMiB(std::size_t{1} << 20, 'x');
+
+// `line` with a CR LF pair after every `piece` bytes but the last: how a
+// line longer than the buffer comes out when every piece matches.
+std::string in_pieces(const std::string& line, std::size_t piece) {
+  std::string joined;
+  for (std::size_t at = 0; at < line.size(); at += piece) {
+    if (at > 0) joined += "\r\n";
+    joined += line.substr(at, piece);
+  }
+  return joined;
+}
 
 }  // namespace
 
@@ -129,6 +143,12 @@ const std::vector<Case>& cases() {
             std::string(1500, 'x') + "\r\n",
             std::string(999, 'x') + "\r\n" + std::string(501, 'x') + "\r\n"),
       quiet("empty input", {}, "Chapter\n", "", ""),
+      // Found by fuzzing: the piece of 999 bytes ends where a group of 64 of
+      // the line feed scan begins, and the LF after it was not seen.
+      quiet(
+          "the line end after a piece of B - 1 bytes is seen", {"-B1000"}, "b\n",
+          std::string(24, 'a') + "\n" + std::string(999, 'b') + "\n" + std::string(71, 'c') + "\n",
+          std::string(24, 'a') + "\n" + std::string(999, 'b') + "\n" + std::string(71, 'c') + "\n"),
 
       // 100 start strings fit; a 101st is refused, also in quiet mode.
       quiet("100 start strings", {}, lines(100, "S"), "S99: x\nT\nS0:\nU\nS100:\nV\n",
@@ -205,6 +225,30 @@ const std::vector<Case>& cases() {
        .setup = "mkdir dir && ln cfg out.txt",
        .status = 1,
        .expect = {{"cfg", "Chapter\n"}}},
+      {.name = "same input file through a hard link",
+       .args = {"-Q", "a", "b"},
+       .files = {{"cuegap.cfg", ""}, {"a", "keep"}},
+       .setup = "ln a b",
+       .status = 1,
+       .expect = {{"a", "keep"}}},
+      {.name = "same input file through a symlink",
+       .args = {"-Q", "a", "b"},
+       .files = {{"cuegap.cfg", ""}, {"a", "keep"}},
+       .setup = "ln -s a b",
+       .status = 1,
+       .expect = {{"a", "keep"}}},
+      {.name = "same input file through ./",
+       .args = {"a", "./a"},
+       .files = {{"cuegap.cfg", ""}, {"a", "keep"}},
+       .status = 1,
+       .out = kBanner + "Error: Output file has same name as input file\n",
+       .expect = {{"a", "keep"}}},
+      {.name = "pipe mode reading the output file",
+       .args = {"-P", "-Q", "", "a"},
+       .files = {{"cuegap.cfg", ""}, {"a", "keep"}},
+       .in_file = "a",
+       .status = 1,
+       .expect = {{"a", "keep"}}},
       {.name = "the same name is refused before the configuration is opened",
        .args = {"a", "a"},
        .files = {{"a", "keep"}},
@@ -226,6 +270,13 @@ const std::vector<Case>& cases() {
        .status = 2,
        .out = "Cannot open input file: nofile\n",
        .expect = {{"nofile.cgp", std::nullopt}}},
+      {.name = "a directory is no input",
+       .args = {"-Q", "d"},
+       .files = {{"cuegap.cfg", ""}},
+       .setup = "mkdir d",
+       .status = 2,
+       .out = "Cannot open input file: d\n",
+       .expect = {{"d.cgp", std::nullopt}}},
       {.name = "output in a missing directory",
        .args = {"-Q", "in.txt", "no/out.txt"},
        .files = {{"cuegap.cfg", ""}, {"in.txt", "a\n"}},
@@ -272,6 +323,37 @@ const std::vector<Case>& cases() {
        .status = 1,
        .err = "fputc: No space left on device\n",
        .out_file = "/dev/full"},
+
+      // Faults: lines far beyond the buffer, nothing to read, a reader that
+      // goes away.
+      quiet("a line of 1 MiB comes in pieces of 24999 bytes", {}, "xx\n", kMiB + "\r\nnext\r\n",
+            in_pieces(kMiB + "\r\n", 24999) + "\r\nnext\r\n"),
+      {.name = "a line of 1 MiB from standard input",
+       .args = {"-P"},
+       .files = {{"cuegap.cfg", "Chapter\n"}},
+       .in = "Chapter 1\r\n" + kMiB + "\r\nChapter 2\r\nnext\r\n",
+       .out = "Chapter 1\n\r\n" + kMiB + "\nChapter 2\n\r\nnext\n"},
+      {.name = "an empty standard input",
+       .args = {"-P", "", "out.txt"},
+       .files = {{"cuegap.cfg", "Chapter\n"}},
+       .out = echo("", "out.txt") + summary(0),
+       .expect = {{"out.txt", ""}}},
+      {.name = "a reader that goes away ends the run by SIGPIPE",
+       .args = {"-P"},
+       .files = {{"cuegap.cfg", "Chapter\n"}},
+       .in = kMiB,
+       .status = 128 + SIGPIPE,
+       .out = "x",
+       .out_read_limit = 1},
+      {.name = "with SIGPIPE ignored, a reader that goes away is a failed write",
+       .args = {"-P"},
+       .files = {{"cuegap.cfg", "Chapter\n"}},
+       .in = kMiB,
+       .status = 1,
+       .out = "x",
+       .err = "fputc: Broken pipe\n",
+       .out_read_limit = 1,
+       .sigpipe_ignored = true},
   };
   return rows;
 }

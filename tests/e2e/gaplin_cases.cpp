@@ -1,4 +1,6 @@
 // gaplin: a blank line after every short line.
+#include <csignal>
+
 #include "tests/e2e/case.h"
 
 namespace {
@@ -53,6 +55,19 @@ Case two_letters(std::string name, std::vector<std::string> switches, bool separ
 }
 
 const std::string kRange = "Buffer size must be 1000 - 25000\n";
+
+// `line` with a CR LF pair after every `piece` bytes but the last: how a
+// line longer than the buffer comes out when every piece is short.
+std::string in_pieces(const std::string& line, std::size_t piece) {
+  std::string joined;
+  for (std::size_t at = 0; at < line.size(); at += piece) {
+    if (at > 0) joined += "\r\n";
+    joined += line.substr(at, piece);
+  }
+  return joined;
+}
+
+const std::string kMiB = x(std::size_t{1} << 20);
 
 }  // namespace
 
@@ -114,6 +129,11 @@ const std::vector<Case>& cases() {
             x(999) + "   \r\nnext\r\n", x(999) + "   \r\nnext\r\n"),
       quiet("pieces of a long line that are not short", {"-B1000"}, x(1500) + "\r\nab\r\nc\r\n",
             x(1500) + "\r\nab\r\n\r\nc\r\n"),
+      // Found by fuzzing: the piece of 999 bytes ends where a group of 64 of
+      // the line feed scan begins, and the LF after it was not seen.
+      quiet("the line end after a piece of B - 1 bytes is seen", {"-B1000", "-N999"},
+            x(24) + "\n" + x(999) + "\n" + std::string(71, 'c') + "\n",
+            x(24) + "\n\r\n" + x(999) + "\n" + std::string(71, 'c') + "\n"),
       quiet("a named file's byte 26 is ordinary", {},
             "ab\r\n\x1a"
             "c\r\n",
@@ -217,6 +237,24 @@ const std::vector<Case>& cases() {
        .setup = "ln a b",
        .status = 1,
        .expect = {{"a", "keep"}}},
+      {.name = "same file through a symlink",
+       .args = {"-Q", "a", "b"},
+       .files = {{"a", "keep"}},
+       .setup = "ln -s a b",
+       .status = 1,
+       .expect = {{"a", "keep"}}},
+      {.name = "same file through ./",
+       .args = {"a", "./a"},
+       .files = {{"a", "keep"}},
+       .status = 1,
+       .out = kBanner + "Error: Output file has same name as input file\n",
+       .expect = {{"a", "keep"}}},
+      {.name = "pipe mode reading the output file",
+       .args = {"-P", "-Q", "", "a"},
+       .files = {{"a", "keep"}},
+       .in_file = "a",
+       .status = 1,
+       .expect = {{"a", "keep"}}},
 
       // Pipe mode and standard input's text mode.
       {.name = "pipe mode drops CR and stops at byte 26",
@@ -241,6 +279,35 @@ const std::vector<Case>& cases() {
        .status = 1,
        .err = "fputc: No space left on device\n",
        .out_file = "/dev/full"},
+
+      // Faults: lines far beyond the buffer, nothing to read, a reader that
+      // goes away, a read that fails.
+      quiet("a line of 1 MiB comes in pieces of 24999 bytes", {"-N30000"}, kMiB + "\r\nnext\r\n",
+            in_pieces(kMiB + "\r\n", 24999) + "\r\nnext\r\n"),
+      {.name = "a line of 1 MiB from standard input",
+       .args = {"-P"},
+       .in = kMiB + "\r\nab\r\nnext\r\n",
+       .out = kMiB + "\nab\n\r\nnext\n"},
+      {.name = "an empty standard input", .args = {"-P"}},
+      {.name = "a reader that goes away ends the run by SIGPIPE",
+       .args = {"-P"},
+       .in = kMiB,
+       .status = 128 + SIGPIPE,
+       .out = "x",
+       .out_read_limit = 1},
+      {.name = "with SIGPIPE ignored, a reader that goes away is a failed write",
+       .args = {"-P"},
+       .in = kMiB,
+       .status = 1,
+       .out = "x",
+       .err = "fputc: Broken pipe\n",
+       .out_read_limit = 1,
+       .sigpipe_ignored = true},
+      {.name = "a read that fails is no end of the input",
+       .args = {"-Q", "/proc/self/mem", "out.txt"},
+       .status = 2,
+       .err = "Error reading /proc/self/mem: Input/output error\n",
+       .expect = {{"out.txt", ""}}},
   };
   return rows;
 }

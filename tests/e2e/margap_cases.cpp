@@ -81,6 +81,13 @@ const std::vector<Case>& cases() {
             kSpaces8 + std::string(991, 'x') + "\r\n" + std::string(499, 'x') + "\r\n"),
       quiet("a named file's byte 26 is ordinary", {}, kSpaces8 + "a\r\n\x1a" "b\r\n",
             kSpaces8 + "a\r\n\r\n\x1a" "b\r\n"),
+      // Found by fuzzing: the piece of 999 bytes ends where a group of 64 of
+      // the line feed scan begins, and the LF after it was not seen.
+      quiet("the line end after a piece of B - 1 bytes is seen", {"-B1000"},
+            std::string(24, 'a') + "\n" + kSpaces8 + std::string(991, 'b') + "\n" +
+                std::string(71, 'c') + "\n",
+            std::string(24, 'a') + "\n" + kSpaces8 + std::string(991, 'b') + "\n" +
+                std::string(71, 'c') + "\n"),
 
       // Console, names and switches.
       {.name = "echo lines and the derived name",

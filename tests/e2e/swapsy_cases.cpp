@@ -1,4 +1,7 @@
 // swapsy: every occurrence of a find string replaced, or deleted.
+#include <algorithm>
+#include <csignal>
+
 #include "tests/e2e/case.h"
 
 namespace {
@@ -89,6 +92,21 @@ std::string echoed_codes(const std::string& bytes) {
   std::string list;
   for (unsigned char c : bytes) list += std::to_string(c) + " ";
   return list;
+}
+
+const std::string kMiB(std::size_t{1} << 20, 'x');
+
+// A 1 MiB line of x with every xx replaced by y, as the line reader delivers
+// it in pieces of 24999 bytes: an odd piece keeps one x at its end, and no
+// occurrence spans two pieces. Returns the line and adds the occurrences.
+std::string mib_with_xx_as_y(long& total) {
+  std::string line;
+  for (std::size_t at = 0; at < kMiB.size(); at += 24999) {
+    std::size_t n = std::min<std::size_t>(24999, kMiB.size() - at);
+    line += std::string(n / 2, 'y') + std::string(n % 2, 'x');
+    total += static_cast<long>(n / 2);
+  }
+  return line;
 }
 
 const std::string k255 = std::string(127, 'a') + "b" + std::string(127, 'a');
@@ -263,6 +281,30 @@ const std::vector<Case>& cases() {
        .setup = "ln a b",
        .status = 1,
        .expect = {{"a", "keep"}}},
+      {.name = "same file through a symlink",
+       .args = {"-Q", "a", "b", "-F'k'"},
+       .files = {{"a", "keep"}},
+       .setup = "ln -s a b",
+       .status = 1,
+       .expect = {{"a", "keep"}}},
+      {.name = "same file through ./",
+       .args = {"a", "./a", "-F'k'"},
+       .files = {{"a", "keep"}},
+       .status = 1,
+       .out = kBanner + "Error: Output file has same name as input file\n",
+       .expect = {{"a", "keep"}}},
+      {.name = "pipe mode reading the output file",
+       .args = {"-P", "-Q", "", "a", "-F'k'"},
+       .files = {{"a", "keep"}},
+       .in_file = "a",
+       .status = 1,
+       .expect = {{"a", "keep"}}},
+      {.name = "a directory is no input",
+       .args = {"-Q", "d", "-F'a'"},
+       .setup = "mkdir d",
+       .status = 2,
+       .out = "Cannot open input file: d\n",
+       .expect = {{"d.swz", std::nullopt}}},
       {.name = "missing input",
        .args = {"nofile", "-F'a'"},
        .status = 2,
@@ -292,6 +334,45 @@ const std::vector<Case>& cases() {
        .status = 1,
        .err = "fputc: No space left on device\n",
        .out_file = "/dev/full"},
+
+      // Faults: lines far beyond the buffer, nothing to read, a reader that
+      // goes away, a read that fails.
+      [] {
+        long total = 0;
+        std::string line = mib_with_xx_as_y(total);
+        return swap("a line of 1 MiB is searched in pieces of 24999 bytes", {"-F'xx'", "-R'y'"},
+                    finds("xx") + replaces("y") + kCaseSensitive, kMiB + "\nxx\n", line + "\ny\n",
+                    total + 1);
+      }(),
+      {.name = "a line of 1 MiB from standard input",
+       .args = {"-P", "-F'xy'", "-R'z'"},
+       .in = kMiB + "y\r\n",
+       .out = kMiB.substr(1) + "z\n"},
+      {.name = "an empty standard input",
+       .args = {"-P", "", "out.txt", "-F'a'"},
+       .out = echo("", "out.txt", finds("a") + replaces_codes("") + kCaseSensitive) + summary(0),
+       .expect = {{"out.txt", ""}}},
+      {.name = "a reader that goes away ends the run by SIGPIPE",
+       .args = {"-P", "-F'a'"},
+       .in = kMiB,
+       .status = 128 + SIGPIPE,
+       .out = "x",
+       .out_read_limit = 1},
+      {.name = "with SIGPIPE ignored, a reader that goes away is a failed write",
+       .args = {"-P", "-F'a'"},
+       .in = kMiB,
+       .status = 1,
+       .out = "x",
+       .err = "fputc: Broken pipe\n",
+       .out_read_limit = 1,
+       .sigpipe_ignored = true},
+      {.name = "a read that fails: message, status 2, summary",
+       .args = {"/proc/self/mem", "out.txt", "-F'a'"},
+       .status = 2,
+       .out = echo("/proc/self/mem", "out.txt", finds("a") + replaces_codes("") + kCaseSensitive) +
+              summary(0),
+       .err = "Error reading /proc/self/mem: Input/output error\n",
+       .expect = {{"out.txt", ""}}},
   };
   return rows;
 }

@@ -73,3 +73,18 @@ TEST(SeparateLines, AgreesWithTheLineByLineLoop) {
     }
   }
 }
+
+// A piece cut at the line limit may end just where a group of 64 bytes
+// begins; the line feeds of the next group must still be found. The first
+// line sets where the groups lie: some length of it puts the end of the
+// second line's first piece on a group's start.
+TEST(SeparateLines, APieceEndingOnAGroupStartKeepsTheLineFeedsAfterIt) {
+  for (std::size_t first = 1; first <= 64; ++first) {
+    std::string input = std::string(first - 1, 'a') + "\n  " + std::string(997, 'b') + "\n" +
+                        std::string(71, 'c') + "\n";
+    std::int64_t expected_count = 0, count = 0;
+    std::string expected = separate_directly(input, 1000, expected_count);
+    ASSERT_EQ(separate(input, 1000, count), expected) << "first line of " << first << " bytes";
+    EXPECT_EQ(count, expected_count);
+  }
+}
