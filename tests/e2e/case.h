@@ -25,12 +25,12 @@ struct Case {
   std::string in = {};                // standard input
   std::string in_file = {};           // or, when set, standard input opened from this file
   int status = 0;
-  std::string out = {};               // standard output
-  std::string err = {};               // standard error
-  std::vector<FileBytes> expect = {}; // files after the run
-  std::string out_file = {};          // when set, standard output goes to this file instead
-  long out_read_limit = -1;           // when set, the reader of standard output goes away after it
-  bool sigpipe_ignored = false;       // the program starts with SIGPIPE ignored, as under some shells
+  std::string out = {};                // standard output
+  std::string err = {};                // standard error
+  std::vector<FileBytes> expect = {};  // files after the run
+  std::string out_file = {};           // when set, standard output goes to this file instead
+  long out_read_limit = -1;            // when set, the reader of standard output goes away after it
+  bool sigpipe_ignored = false;  // the program starts with SIGPIPE ignored, as under some shells
 };
 
 // Each table file defines the rows of its program.

@@ -17,7 +17,9 @@
 #include "tests/e2e/case.h"
 
 // Failures name the row, not its bytes.
-void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 namespace {
 
@@ -128,8 +130,8 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
       ssize_t n = read(fds[k].fd, block, sizeof block);
       std::string& sink = k == 1 ? outcome.out : outcome.err;
       if (n > 0) sink.append(block, static_cast<std::size_t>(n));
-      bool reader_leaves = k == 1 && c.out_read_limit >= 0 &&
-                           static_cast<long>(sink.size()) >= c.out_read_limit;
+      bool reader_leaves =
+          k == 1 && c.out_read_limit >= 0 && static_cast<long>(sink.size()) >= c.out_read_limit;
       if (n <= 0 || reader_leaves) {
         if (reader_leaves) sink.resize(static_cast<std::size_t>(c.out_read_limit));
         close(fds[k].fd);
@@ -175,8 +177,10 @@ TEST_P(EndToEnd, Run) {
       EXPECT_EQ(escape(*bytes), escape(*file.bytes)) << "file " << file.name;
     }
   }
-  if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
-  else std::printf("kept %s\n", dir.c_str());
+  if (!testing::Test::HasFailure())
+    std::filesystem::remove_all(dir);
+  else
+    std::printf("kept %s\n", dir.c_str());
 }
 
 std::string test_name(const testing::TestParamInfo<Case>& info) {
