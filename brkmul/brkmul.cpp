@@ -26,6 +26,7 @@ constexpr UsageLine kUsage[] = {
 
 constexpr char kPairs[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
 
+#if !defined(__SSE2__)
 // Writes the first `bytes` bytes of ten CR LF pairs.
 void put_pairs(OutStream& out, std::size_t bytes) {
   if (kBlockSize - out.len < sizeof kPairs) return put_bytes(out, kPairs, bytes);
@@ -33,56 +34,141 @@ void put_pairs(OutStream& out, std::size_t bytes) {
   out.len += bytes;
 }
 
-// Rewrites [p, stop) while more than a group of 32 bytes is left, and returns
-// where it stopped. Each group is stored whole and scanned for line ends at
-// once; at a line end the pairs are written over the rest of the stored
-// group and the next group starts after it. When `kCrLfStays` (one pair a
-// line end), a CR LF inside a group is rewritten as itself, so it stays in
-// the run. Machines without 16-byte vectors leave everything to the byte loop.
-template <bool kCrLfStays>
-const char* rewrite_groups(const char* p, const char* stop, OutStream& out,
-                           std::size_t pair_bytes) {
-#if defined(__SSE2__)
-  constexpr std::ptrdiff_t kGroup = 32;
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  // A local output pointer: stored through out.block, the groups could alias
-  // out.len, which the compiler would then reload for every group.
-  char* to = out.block + out.len;
-  char* const to_limit = out.block + kBlockSize - kGroup - sizeof kPairs;
-  while (stop - p > kGroup) {
-    if (to > to_limit) {
-      out.len = static_cast<std::size_t>(to - out.block);
-      flush(out);
-      to = out.block + out.len;
+// The byte loop of machines without 16-byte vectors.
+void rewrite_bytes(const char* p, const char* stop, OutStream& out, std::size_t pair_bytes,
+                   bool& after_cr) {
+  for (; p < stop; ++p) {
+    if (*p == '\r') {
+      put_pairs(out, pair_bytes);
+      if (p + 1 == stop)
+        after_cr = true;
+      else if (p[1] == '\n')
+        ++p;
+    } else if (*p == '\n') {
+      put_pairs(out, pair_bytes);
+    } else {
+      put_byte(out, *p);
     }
-    std::uint32_t crs = 0, lfs = 0;
-    for (int i = 0; i < kGroup; i += 16) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
-      crs |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))) << i;
-      lfs |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))) << i;
-    }
-    // Kept as they stand: a CR whose LF follows in the group, and that LF. A
-    // CR in the last place is a line end (its LF is then skipped with it),
-    // and so is an LF in the first place: no CR before it was kept.
-    std::uint32_t ends = kCrLfStays ? (crs & ~(lfs >> 1)) | (lfs & ~(crs << 1)) : crs | lfs;
-    if (ends == 0) {
-      p += kGroup;
-      to += kGroup;
-      continue;
-    }
-    int k = __builtin_ctz(ends);
-    p += k;
-    to += k;
-    std::memcpy(to, kPairs, sizeof kPairs);
-    to += pair_bytes;
-    p += *p == '\r' && p[1] == '\n' ? 2 : 1;  // p[1] is before stop: more than a group was left
   }
-  out.len = static_cast<std::size_t>(to - out.block);
-#endif
-  return p;
 }
+#else
+constexpr std::size_t kGroup = 64;
+
+// The most a group can write, with the 64 bytes that a copy may store past
+// its end: every byte a line end of ten pairs.
+constexpr std::size_t kGroupRoom = kGroup * (sizeof kPairs - 1) + kGroup;
+
+// Bit i is set where p[i] is `byte`.
+std::uint64_t byte_bits(const char* p, char byte) {
+  const __m128i wanted = _mm_set1_epi8(byte);
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))}
+            << i;
+  }
+  return bits;
+}
+
+void copy_64(char* to, const char* from) {
+  for (int i = 0; i < 64; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+}
+
+// Rewrites the group of n (1 to 64) bytes at p into `to` and returns the end
+// of what it wrote. `cut` marks the bytes that are not copied, `ends` those
+// of them that become the pairs: all of them with `kEveryCutEnds`. Copies
+// store 64 bytes wherever they start, so up to 64 bytes past the returned
+// end are overwritten, and up to 64 bytes past the group are read: the
+// block's slack covers them.
+template <bool kEveryCutEnds>
+inline char* rewrite_group(const char* p, std::size_t n, std::uint64_t cut, std::uint64_t ends,
+                           char* to, std::size_t pair_bytes) {
+  std::size_t from = 0;
+  for (; cut != 0; cut &= cut - 1) {
+    std::size_t k = static_cast<std::size_t>(__builtin_ctzll(cut));
+    copy_64(to, p + from);
+    to += k - from;
+    std::memcpy(to, kPairs, sizeof kPairs - 1);
+    to += kEveryCutEnds ? pair_bytes : (ends >> k & 1) * pair_bytes;
+    from = k + 1;
+  }
+  copy_64(to, p + from);
+  return to + (n - from);
+}
+
+// The line ends of the group of n bytes at p: `cut` and `ends` as above.
+// `cr_before` is 1 when the byte before the group is a CR, and becomes that
+// of the next group. Without `kHasCr` the block holds no CR. With
+// `kCrLfStays` (one pair a line end) a CR LF is copied as it stands, so only
+// lone CRs and LFs are cut.
+template <bool kCrLfStays, bool kHasCr>
+inline void find_line_ends(const char* p, std::size_t n, std::uint64_t& cr_before,
+                           std::uint64_t& cut, std::uint64_t& ends) {
+  std::uint64_t in_group = n == kGroup ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  std::uint64_t lfs = byte_bits(p, '\n') & in_group;
+  if (!kHasCr) {
+    cut = ends = lfs;
+    return;
+  }
+  std::uint64_t crs = byte_bits(p, '\r') & in_group;
+  // An LF right after a CR is part of its line end; p[n] past the block's
+  // end is slack, never an LF, so a CR there stays a line end of its own.
+  std::uint64_t lf_after_cr = lfs & (crs << 1 | cr_before);
+  cr_before = crs >> 63;
+  if (kCrLfStays) {
+    std::uint64_t lf_next = n == kGroup && p[kGroup] == '\n' ? std::uint64_t{1} << 63 : 0;
+    cut = ends = (crs & ~(lfs >> 1 | lf_next)) | (lfs & ~lf_after_cr);
+  } else {
+    ends = crs | (lfs & ~lf_after_cr);
+    cut = crs | lfs;
+  }
+}
+
+// Rewrites the block's bytes [p, stop) 64 at a time: the line ends of a
+// group are found at once as bits, and the bytes between them copied in
+// runs. Groups go straight into the output block while it has room for
+// them, and otherwise through a small block of their own, so that the output
+// is written in whole blocks.
+template <bool kCrLfStays, bool kHasCr>
+void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t pair_bytes) {
+  constexpr bool kEveryCutEnds = kCrLfStays || !kHasCr;
+  if (kCrLfStays) pair_bytes = 2;  // a constant spares a multiplication
+  std::uint64_t cr_before = 0, cut, ends;
+  while (p < stop) {
+    char* to = out.block + out.len;
+    char* const to_limit = out.block + kBlockSize - kGroupRoom;
+    for (; stop - p >= 64 && to <= to_limit; p += kGroup) {
+      find_line_ends<kCrLfStays, kHasCr>(p, kGroup, cr_before, cut, ends);
+      to = rewrite_group<kEveryCutEnds>(p, kGroup, cut, ends, to, pair_bytes);
+    }
+    out.len = static_cast<std::size_t>(to - out.block);
+    if (p == stop) break;
+
+    char spill[kGroupRoom];
+    std::size_t n = stop - p < 64 ? static_cast<std::size_t>(stop - p) : kGroup;
+    find_line_ends<kCrLfStays, kHasCr>(p, n, cr_before, cut, ends);
+    char* end = rewrite_group<kEveryCutEnds>(p, n, cut, ends, spill, pair_bytes);
+    put_bytes(out, spill, static_cast<std::size_t>(end - spill));
+    p += n;
+  }
+}
+
+template <bool kCrLfStays>
+void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t pair_bytes,
+                    bool& after_cr) {
+  // Text with LF line ends holds no CR at all: one look per block spares the
+  // search for them in every group.
+  if (std::memchr(p, '\r', static_cast<std::size_t>(stop - p)) == nullptr) {
+    rewrite_groups<kCrLfStays, false>(p, stop, out, pair_bytes);
+    return;
+  }
+  rewrite_groups<kCrLfStays, true>(p, stop, out, pair_bytes);
+  // The LF that may begin the next block completes a CR here.
+  after_cr = stop[-1] == '\r';
+}
+#endif
 
 template <bool kCrLfStays>
 void rewrite(InStream& in, OutStream& out, std::size_t pair_bytes) {
@@ -93,20 +179,12 @@ void rewrite(InStream& in, OutStream& out, std::size_t pair_bytes) {
     in.pos = in.end;
     if (after_cr && *p == '\n') ++p;  // completes the CR that ended the last block
     after_cr = false;
-    p = rewrite_groups<kCrLfStays>(p, stop, out, pair_bytes);
-    for (; p < stop; ++p) {
-      if (*p == '\r') {
-        put_pairs(out, pair_bytes);
-        if (p + 1 == stop)
-          after_cr = true;
-        else if (p[1] == '\n')
-          ++p;
-      } else if (*p == '\n') {
-        put_pairs(out, pair_bytes);
-      } else {
-        put_byte(out, *p);
-      }
-    }
+    if (p == stop) continue;
+#if defined(__SSE2__)
+    rewrite_groups<kCrLfStays>(p, stop, out, pair_bytes, after_cr);
+#else
+    rewrite_bytes(p, stop, out, pair_bytes, after_cr);
+#endif
   }
 }
 
