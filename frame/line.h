@@ -36,6 +36,18 @@ inline std::uint64_t line_feed_bits(const char* p) {
 #endif
 }
 
+// Whether a line that begins in [line, stop), where `line` begins a line, is
+// longer than a piece: some stretch of `piece` bytes after a line start holds
+// no line feed. A few looks back from the end of each stretch tell.
+inline bool has_long_line(const char* line, const char* stop, std::size_t piece) {
+  while (static_cast<std::size_t>(stop - line) >= piece) {
+    const void* lf = memrchr(line, '\n', piece);
+    if (lf == nullptr) return true;
+    line = static_cast<const char*>(lf) + 1;
+  }
+  return false;
+}
+
 // Writes every byte of a line as read, zero bytes included.
 inline void write_line(const char* line, std::size_t n, OutStream& out) {
   put_bytes(out, line, n);

@@ -82,17 +82,6 @@ inline const char* next_start(const StartBytes& starts, const char* from, const 
   return stop;
 }
 
-// Whether a line that begins in block[line, stop) is longer than a piece:
-// some stretch of `piece` bytes after a line start holds no line feed.
-inline bool has_long_line(const char* line, const char* stop, std::size_t piece) {
-  while (static_cast<std::size_t>(stop - line) >= piece) {
-    const void* lf = memrchr(line, '\n', piece);
-    if (lf == nullptr) return true;
-    line = static_cast<const char*>(lf) + 1;
-  }
-  return false;
-}
-
 // The lines of block[line, stop) that lie there whole are judged where they
 // lie and written out in runs, broken only where a pair goes in. Both loops
 // return where the first line that is not whole begins.
@@ -108,7 +97,7 @@ const char* separate_whole_lines(Separation& state, EndsBlock& ends_block, const
   auto judge = [&](const char* text, std::size_t size) {
     std::size_t length = kHasZero ? strnlen(text, size) : size;
     if (separates(state, ends_block, text, length)) {
-      write_line(run_start, static_cast<std::size_t>(text - run_start), out);
+      put_block_bytes(out, run_start, static_cast<std::size_t>(text - run_start));
       write_crlf(out);
       run_start = text;
     }
@@ -128,7 +117,7 @@ const char* separate_whole_lines(Separation& state, EndsBlock& ends_block, const
         bool passes = ends_block(line, size);
         if (state.pending) {
           ++state.inserted;
-          write_line(run_start, static_cast<std::size_t>(line - run_start), out);
+          put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
           write_crlf(out);
           run_start = line;
         }
@@ -138,7 +127,7 @@ const char* separate_whole_lines(Separation& state, EndsBlock& ends_block, const
     }
   }
   for (; static_cast<std::size_t>(stop - line) >= piece; line += piece) judge(line, piece);
-  write_line(run_start, static_cast<std::size_t>(line - run_start), out);
+  put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
   return line;
 }
 
@@ -165,13 +154,13 @@ const char* separate_lines_that_may_pass(Separation& state, EndsBlock& ends_bloc
     if (lf == nullptr) break;
     std::size_t size = static_cast<std::size_t>(static_cast<const char*>(lf) - line) + 1;
     if (separates(state, ends_block, line, size)) {
-      write_line(run_start, static_cast<std::size_t>(line - run_start), out);
+      put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
       write_crlf(out);
       run_start = line;
     }
     line += size;
   }
-  write_line(run_start, static_cast<std::size_t>(line - run_start), out);
+  put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
   return line;
 }
 

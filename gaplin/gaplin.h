@@ -1,5 +1,4 @@
-// Gaplin: a blank line after every short line;
-// returns the number of blank lines put in. so that paragraphs whose last
+// Gaplin: a blank line after every short line, so that paragraphs whose last
 // line is visibly shorter are set apart.
 #pragma once
 
@@ -29,6 +28,10 @@ void print_gaplin_echo(const GaplinSettings& settings);
 // The length of a line's text, a string of `length` bytes: less the white
 // bytes at its end and, unless leading white counts, at its start.
 std::size_t measured_length(const char* text, std::size_t length, bool count_leading);
+
+// The longest measured length that is short: N when N is 0 or more,
+// otherwise S percent of L, rounded down.
+std::size_t short_limit(const GaplinSettings& settings);
 
 // Whether a line of measured length m is short: m <= N when N is 0 or more,
 // otherwise m <= S percent of L, decided in integers.
