@@ -279,3 +279,33 @@ TEST(SwapLines, LongLinesAndOccurrencesAtThePieces) {
     EXPECT_EQ(total, expected_total);
   }
 }
+
+// Find strings of one to three bytes are matched 64 starts at a time, and a
+// replacement of the same length is written over the text where it lies:
+// replacements made of the text's own letters must not be found again,
+// occurrences that overlap or cross a group of starts must follow the rule.
+TEST(SwapLines, ShortFindStrings) {
+  std::mt19937 random(5);
+  const std::string finds[] = {"a", "b", "ab", "ba", "aa", "aba", "abb", "bab", "\n", "b\n"};
+  for (const std::string& find : finds) {
+    for (int round = 0; round < 6; ++round) {
+      // Lines of a few to a few hundred bytes, from the letters of the find
+      // strings in both cases.
+      std::string input;
+      while (input.size() < 300000) {
+        input += random_text(random, "aAbB", random() % (round < 3 ? 40 : 400));
+        input += '\n';
+      }
+      std::string replacement = round % 2 ? random_text(random, "abAB", find.size())
+                                          : random_text(random, "ab", random() % 5);
+      bool ignore_case = round % 3 == 1;
+      std::size_t limit = round % 3 == 2 ? 100 : 25000;
+      std::int64_t total = 0, expected_total = 0;
+      std::string expected =
+          direct_swap(input, find, replacement, ignore_case, limit, false, expected_total);
+      std::string got = swap_in_memory(input, find, replacement, ignore_case, limit, false, total);
+      ASSERT_EQ(total, expected_total) << find << " / " << replacement << ", round " << round;
+      ASSERT_TRUE(got == expected) << find << " / " << replacement << ", round " << round;
+    }
+  }
+}
