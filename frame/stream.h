@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-inline constexpr std::size_t kBlockSize = std::size_t{1} << 17;
+inline constexpr std::size_t kBlockSize = std::size_t{1} << 18;
 
 // Zero bytes kept after the input bytes of a block, so that a scan may read
 // whole 64-byte groups.
