@@ -352,15 +352,15 @@ struct OverwriteShort {
         // Every start found is an occurrence. Most groups hold at most four:
         // four are written without a branch, so that how many there are is
         // never mispredicted; a slot without one writes aside.
-        count += __builtin_popcountll(bits);
         char* last_end = group + (63 - __builtin_clzll(bits | 1)) + kM;
         from = bits != 0 ? last_end : from;
         for (int slot = 0; slot < 4; ++slot) {
           char* s = group + __builtin_ctzll(bits | std::uint64_t{1} << 63);
           std::memcpy(bits != 0 ? s : unused, swap.replacement, kM);
+          count += bits != 0;
           bits &= bits - 1;
         }
-        for (; bits != 0; bits &= bits - 1)
+        for (; bits != 0; bits &= bits - 1, ++count)
           std::memcpy(group + __builtin_ctzll(bits), swap.replacement, kM);
         continue;
       }
