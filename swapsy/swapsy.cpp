@@ -5,13 +5,14 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "frame/blank.h"
 #include "frame/fail.h"
 #include "frame/line.h"
 #include "frame/usage.h"
+#include "frame/vectors.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ void prepare_swap(Swap& swap, const SwapsySettings& settings) {
   std::memcpy(swap.replacement, settings.replacement.text, kPatternRoom);
   swap.r = std::strlen(swap.replacement);
   swap.short_find = finder.m <= kShortFind && swap.r <= 16 && !finder.inner_line_feed;
+  swap.wide = has_wide_vectors();
   for (std::size_t k = 0; k < finder.m && k < kShortFind; ++k) {
     unsigned char byte = finder.pattern[k];
     bool both_cases = settings.ignore_case && byte >= 'A' && byte <= 'Z';
@@ -225,43 +227,31 @@ constexpr std::size_t kGroup = 64;
 // bytes, and the 64 bytes that a copy may store past its end.
 constexpr std::size_t kGroupRoom = kGroup * 16 + kGroup;
 
-// Byte k of the short find string as vectors: a text byte or'ed with mask[k]
-// must equal target[k].
-struct ShortFind {
-  __m128i mask[kShortFind], target[kShortFind];
-};
+namespace narrow {
+#define SWAPSY_TARGET
+#include "swapsy/short_find.inc"
+#undef SWAPSY_TARGET
+}  // namespace narrow
 
-// Bit i is set where an occurrence of the find string of kM bytes starts at
-// p + i; reads up to kM + 62 bytes past p. Without `kFold` the masks are 0.
-template <std::size_t kM, bool kFold>
-std::uint64_t occurrence_bits(const ShortFind& find, const char* p) {
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < kGroup; i += 16) {
-    __m128i found = _mm_set1_epi8(-1);
-    for (std::size_t k = 0; k < kM; ++k) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
-      if (kFold) bytes = _mm_or_si128(bytes, find.mask[k]);
-      found = _mm_and_si128(found, _mm_cmpeq_epi8(bytes, find.target[k]));
-    }
-    bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found))} << i;
-  }
-  return bits;
-}
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SWAPSY_HAS_WIDE 1
+namespace wide {
+#define SWAPSY_WIDE_VECTORS
+#define SWAPSY_TARGET __attribute__((target("avx2")))
+#include "swapsy/short_find.inc"
+#undef SWAPSY_TARGET
+#undef SWAPSY_WIDE_VECTORS
+}  // namespace wide
+#else
+namespace wide = narrow;
+#endif
 
-ShortFind short_find_vectors(const Swap& swap) {
-  ShortFind find;
-  for (std::size_t k = 0; k < kShortFind; ++k) {
-    find.mask[k] = _mm_set1_epi8(static_cast<char>(swap.masks[k]));
-    find.target[k] = _mm_set1_epi8(static_cast<char>(swap.targets[k]));
-  }
-  return find;
-}
-
-// Calls `replace<kM, kFold>(...)` for the find string's length and case rule.
+// Calls `Replace<kM, kFold>::run(...)` for the find string's length and case
+// rule.
 template <template <std::size_t, bool> class Replace, class... Args>
 std::int64_t for_short_find(const Swap& swap, Args&&... args) {
   static_assert(kShortFind == 3);
-  bool fold = swap.finder.fold['a'] == 'A';
+  bool fold = swap.finder.fold[static_cast<unsigned char>('a')] == 'A';
   switch (swap.finder.m * 2 + fold) {
     case 2:
       return Replace<1, false>::run(swap, args...);
@@ -278,104 +268,15 @@ std::int64_t for_short_find(const Swap& swap, Args&&... args) {
   }
 }
 
-void copy_64(char* to, const char* from) {
-  for (int i = 0; i < 64; i += 16)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+// The same in the copy for the vectors the run uses.
+template <template <std::size_t, bool> class Narrow, template <std::size_t, bool> class Wide,
+          class... Args>
+std::int64_t for_short_find_in_copy(const Swap& swap, Args&&... args) {
+#if SWAPSY_HAS_WIDE
+  if (swap.wide) return for_short_find<Wide>(swap, args...);
+#endif
+  return for_short_find<Narrow>(swap, args...);
 }
-
-// The groups of 64 starts in lines[0, n) that leave at least 128 bytes after
-// them, for a short find string in lines no longer than a piece: each group's
-// occurrences are found at once as bits, and the bytes between them copied 64
-// at a time, straight into the output block when it has room and through a
-// small block of their own otherwise, so that the output is written in whole
-// blocks. Every read stays in lines[0, n). Returns the number of
-// occurrences; `done` is where the bytes not yet written begin, and the
-// search goes on from there.
-template <std::size_t kM, bool kFold>
-struct ReplaceShort {
-  static std::int64_t run(const Swap& swap, const char* lines, std::size_t n, OutStream& out,
-                          std::size_t& done) {
-    const std::size_t r = swap.r;
-    const ShortFind find = short_find_vectors(swap);
-    const char* from = lines;  // the next byte to copy, and the first start left
-    const char* group = lines;
-    std::int64_t count = 0;
-    char spill[kGroupRoom];
-    for (; lines + n - group >= static_cast<std::ptrdiff_t>(3 * kGroup); group += kGroup) {
-      std::uint64_t bits = occurrence_bits<kM, kFold>(find, group);
-      if (from > group) bits &= ~std::uint64_t{0} << (from - group);  // within the last one
-      const bool direct = kBlockSize - out.len >= kGroupRoom;
-      char* to = direct ? out.block + out.len : spill;
-      for (; bits != 0; bits &= bits - 1) {
-        const char* s = group + __builtin_ctzll(bits);
-        if (kM > 1 && s < from) continue;  // it overlaps the last occurrence
-        copy_64(to, from);
-        to += s - from;
-        std::memcpy(to, swap.replacement, 16);
-        to += r;
-        from = s + kM;
-        ++count;
-      }
-      if (from < group + kGroup) {
-        copy_64(to, from);
-        to += group + kGroup - from;
-        from = group + kGroup;
-      }
-      if (direct)
-        out.len = static_cast<std::size_t>(to - out.block);
-      else
-        put_bytes(out, spill, static_cast<std::size_t>(to - spill));
-    }
-    done = static_cast<std::size_t>(from - lines);
-    return count;
-  }
-};
-
-// The same for a replacement as long as the find string, written over each
-// occurrence where it lies: the lines need no copy of their own, and
-// lines[0, done) is then their rewritten text. The search reads no byte that
-// it has written over: starts before the end of the last occurrence are
-// passed, and later ones read only later bytes.
-template <std::size_t kM, bool kFold>
-struct OverwriteShort {
-  static std::int64_t run(const Swap& swap, char* lines, std::size_t n, std::size_t& done) {
-    const ShortFind find = short_find_vectors(swap);
-    char* from = lines;  // the first start left
-    char* group = lines;
-    std::int64_t count = 0;
-    char unused[kM];
-    for (; lines + n - group >= static_cast<std::ptrdiff_t>(3 * kGroup); group += kGroup) {
-      std::uint64_t bits = occurrence_bits<kM, kFold>(find, group);
-      if (from > group) bits &= ~std::uint64_t{0} << (from - group);
-      if (swap.apart) {
-        // Every start found is an occurrence. Most groups hold at most four:
-        // four are written without a branch, so that how many there are is
-        // never mispredicted; a slot without one writes aside.
-        char* last_end = group + (63 - __builtin_clzll(bits | 1)) + kM;
-        from = bits != 0 ? last_end : from;
-        for (int slot = 0; slot < 4; ++slot) {
-          char* s = group + __builtin_ctzll(bits | std::uint64_t{1} << 63);
-          std::memcpy(bits != 0 ? s : unused, swap.replacement, kM);
-          count += bits != 0;
-          bits &= bits - 1;
-        }
-        for (; bits != 0; bits &= bits - 1, ++count)
-          std::memcpy(group + __builtin_ctzll(bits), swap.replacement, kM);
-        continue;
-      }
-      for (; bits != 0; bits &= bits - 1) {
-        char* s = group + __builtin_ctzll(bits);
-        if (kM > 1 && s < from) continue;
-        std::memcpy(s, swap.replacement, kM);
-        from = s + kM;
-        ++count;
-      }
-    }
-    done = static_cast<std::size_t>((from > group ? from : group) - lines);
-    return count;
-  }
-};
 #endif
 
 }  // namespace
@@ -392,7 +293,8 @@ std::int64_t replace_in_lines(const Swap& swap, const char* lines, std::size_t n
   std::size_t done = 0;
 #if defined(__SSE2__)
   if (swap.short_find && !has_long_line(lines, lines + n, piece))
-    count = for_short_find<ReplaceShort>(swap, lines, n, out, done);
+    count =
+        for_short_find_in_copy<narrow::ReplaceShort, wide::ReplaceShort>(swap, lines, n, out, done);
 #endif
   // The start of the line that holds the last occurrence looked at, or a
   // start before it: no line feed lies in [line_start, scanned).
@@ -467,7 +369,8 @@ std::int64_t swap_lines(Run& run, const Swap& swap) {
       if (swap.short_find && swap.r == swap.finder.m &&
           !has_long_line(lines, lines + whole, piece)) {
         std::size_t done = 0;
-        total += for_short_find<OverwriteShort>(swap, lines, whole, done);
+        total += for_short_find_in_copy<narrow::OverwriteShort, wide::OverwriteShort>(swap, lines,
+                                                                                      whole, done);
         put_bytes(run.out, lines, done);
         // What is left is shorter than a piece, so it is one as it stands.
         total += replace_in_lines(swap, lines + done, whole - done, kOnePiece, run.out);

@@ -68,6 +68,8 @@ struct Swap {
   unsigned char masks[kShortFind] = {}, targets[kShortFind] = {};
   // No two occurrences can overlap: no end of the find string is also its start.
   bool apart = false;
+  // The search uses 32-byte vectors (AVX2): set where the machine has them.
+  bool wide = false;
 };
 
 void prepare_swap(Swap& swap, const SwapsySettings& settings);
