@@ -227,6 +227,9 @@ constexpr std::size_t kGroup = 64;
 // bytes, and the 64 bytes that a copy may store past its end.
 constexpr std::size_t kGroupRoom = kGroup * 16 + kGroup;
 
+// Where the overwriting search writes a replacement that has no occurrence.
+char slot_aside[kShortFind];
+
 namespace narrow {
 #define SWAPSY_TARGET
 #include "swapsy/short_find.inc"
