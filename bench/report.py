@@ -267,6 +267,11 @@ def markdown(groups, rows, table, checks, machine):
     return "\n".join(lines)
 
 
+# Notes of where the time goes, written by hand from profiles; the full
+# report ends with them.
+PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profile.md")
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit("usage: report.py RESULTS-DIR MARKDOWN-FILE SVG-FILE")
@@ -285,8 +290,12 @@ def main():
     print()
     print(f"{machine['cpu']}, {machine['cores']} cores, {machine['memory']}, "
           f"{machine['kernel']}, {machine['compiler']}")
+    text = markdown(groups, rows, table, checks, machine)
+    if machine["smoke"] != "1" and os.path.exists(PROFILE):
+        with open(PROFILE, encoding="utf-8") as profile:
+            text += "\n" + profile.read()
     with open(markdown_file, "w", encoding="utf-8") as out:
-        out.write(markdown(groups, rows, table, checks, machine))
+        out.write(text)
     with open(svg_file, "w", encoding="utf-8") as out:
         out.write(bar_chart(groups, rows, machine))
 
