@@ -5,11 +5,12 @@ as Markdown, and into a bar chart in SVG.
     python3 bench/report.py RESULTS-DIR MARKDOWN-FILE SVG-FILE
 
 RESULTS-DIR holds manifest.tsv (the groups, rows, peak RSS and output
-comparisons that bench/run wrote), one hyperfine JSON file per group, and
-machine.tsv."""
+comparisons that bench/run wrote), hyperfine's JSON files, GROUP.NAME.json,
+one or more per group, and machine.tsv."""
 
 import json
 import os
+import statistics
 import sys
 from xml.sax.saxutils import escape
 
@@ -33,11 +34,17 @@ def read_results(directory):
             elif kind == "S":
                 group, first, second, verdict = fields
                 same[group, frozenset((first, second))] = verdict == "same"
-    medians = {}
+    # A group's commands may be timed in several hyperfine runs (rounds): the
+    # median is that of all their timed runs together.
+    times = {}
     for group in groups:
-        with open(os.path.join(directory, group + ".json"), encoding="utf-8") as timings:
-            for result in json.load(timings)["results"]:
-                medians[group, result["command"]] = result["median"]
+        for name in sorted(os.listdir(directory)):
+            if not (name.startswith(group + ".") and name.endswith(".json")):
+                continue
+            with open(os.path.join(directory, name), encoding="utf-8") as timings:
+                for result in json.load(timings)["results"]:
+                    times.setdefault((group, result["command"]), []).extend(result["times"])
+    medians = {key: statistics.median(values) for key, values in times.items()}
     machine = {}
     with open(os.path.join(directory, "machine.tsv"), encoding="utf-8") as lines:
         for line in lines:
@@ -260,6 +267,11 @@ def markdown(groups, rows, table, checks, machine):
     return "\n".join(lines)
 
 
+# Notes of where the time goes, written by hand from profiles; the full
+# report ends with them.
+PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profile.md")
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit("usage: report.py RESULTS-DIR MARKDOWN-FILE SVG-FILE")
@@ -278,8 +290,12 @@ def main():
     print()
     print(f"{machine['cpu']}, {machine['cores']} cores, {machine['memory']}, "
           f"{machine['kernel']}, {machine['compiler']}")
+    text = markdown(groups, rows, table, checks, machine)
+    if machine["smoke"] != "1" and os.path.exists(PROFILE):
+        with open(PROFILE, encoding="utf-8") as profile:
+            text += "\n" + profile.read()
     with open(markdown_file, "w", encoding="utf-8") as out:
-        out.write(markdown(groups, rows, table, checks, machine))
+        out.write(text)
     with open(svg_file, "w", encoding="utf-8") as out:
         out.write(bar_chart(groups, rows, machine))
 

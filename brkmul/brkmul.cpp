@@ -5,8 +5,10 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
+
+#include "frame/vectors.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ constexpr UsageLine kUsage[] = {
 
 constexpr char kPairs[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
 
+#if !defined(__SSE2__)
 // Writes the first `bytes` bytes of ten CR LF pairs.
 void put_pairs(OutStream& out, std::size_t bytes) {
   if (kBlockSize - out.len < sizeof kPairs) return put_bytes(out, kPairs, bytes);
@@ -33,59 +36,53 @@ void put_pairs(OutStream& out, std::size_t bytes) {
   out.len += bytes;
 }
 
-// Rewrites [p, stop) while more than a group of 32 bytes is left, and returns
-// where it stopped. Each group is stored whole and scanned for line ends at
-// once; at a line end the pairs are written over the rest of the stored
-// group and the next group starts after it. When `kCrLfStays` (one pair a
-// line end), a CR LF inside a group is rewritten as itself, so it stays in
-// the run. Machines without 16-byte vectors leave everything to the byte loop.
-template <bool kCrLfStays>
-const char* rewrite_groups(const char* p, const char* stop, OutStream& out,
-                           std::size_t pair_bytes) {
-#if defined(__SSE2__)
-  constexpr std::ptrdiff_t kGroup = 32;
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  // A local output pointer: stored through out.block, the groups could alias
-  // out.len, which the compiler would then reload for every group.
-  char* to = out.block + out.len;
-  char* const to_limit = out.block + kBlockSize - kGroup - sizeof kPairs;
-  while (stop - p > kGroup) {
-    if (to > to_limit) {
-      out.len = static_cast<std::size_t>(to - out.block);
-      flush(out);
-      to = out.block + out.len;
+// The byte loop of machines without 16-byte vectors.
+void rewrite_bytes(const char* p, const char* stop, OutStream& out, std::size_t pair_bytes,
+                   bool& after_cr) {
+  for (; p < stop; ++p) {
+    if (*p == '\r') {
+      put_pairs(out, pair_bytes);
+      if (p + 1 == stop)
+        after_cr = true;
+      else if (p[1] == '\n')
+        ++p;
+    } else if (*p == '\n') {
+      put_pairs(out, pair_bytes);
+    } else {
+      put_byte(out, *p);
     }
-    std::uint32_t crs = 0, lfs = 0;
-    for (int i = 0; i < kGroup; i += 16) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
-      crs |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))) << i;
-      lfs |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))) << i;
-    }
-    // Kept as they stand: a CR whose LF follows in the group, and that LF. A
-    // CR in the last place is a line end (its LF is then skipped with it),
-    // and so is an LF in the first place: no CR before it was kept.
-    std::uint32_t ends = kCrLfStays ? (crs & ~(lfs >> 1)) | (lfs & ~(crs << 1)) : crs | lfs;
-    if (ends == 0) {
-      p += kGroup;
-      to += kGroup;
-      continue;
-    }
-    int k = __builtin_ctz(ends);
-    p += k;
-    to += k;
-    std::memcpy(to, kPairs, sizeof kPairs);
-    to += pair_bytes;
-    p += *p == '\r' && p[1] == '\n' ? 2 : 1;  // p[1] is before stop: more than a group was left
   }
-  out.len = static_cast<std::size_t>(to - out.block);
-#endif
-  return p;
 }
+#else
+constexpr std::size_t kGroup = 64;
+
+// The most a group can write, with the 64 bytes that a copy may store past
+// its end: every byte a line end of ten pairs.
+constexpr std::size_t kGroupRoom = kGroup * (sizeof kPairs - 1) + kGroup;
+
+// The groups of 64 bytes, in a copy for the 16-byte vectors that every
+// x86-64 machine has and, where the compiler can make one, a copy for
+// 32-byte vectors.
+namespace narrow {
+#define BRKMUL_TARGET
+#include "brkmul/groups.inc"
+#undef BRKMUL_TARGET
+}  // namespace narrow
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BRKMUL_HAS_WIDE 1
+namespace wide {
+#define BRKMUL_WIDE_VECTORS
+#define BRKMUL_TARGET __attribute__((target("avx2")))
+#include "brkmul/groups.inc"
+#undef BRKMUL_TARGET
+#undef BRKMUL_WIDE_VECTORS
+}  // namespace wide
+#endif
+#endif
 
 template <bool kCrLfStays>
-void rewrite(InStream& in, OutStream& out, std::size_t pair_bytes) {
+void rewrite(InStream& in, OutStream& out, std::size_t pair_bytes, [[maybe_unused]] bool wide) {
   bool after_cr = false;
   while (in.pos < in.end || refill(in)) {
     const char* p = in.block + in.pos;
@@ -93,20 +90,18 @@ void rewrite(InStream& in, OutStream& out, std::size_t pair_bytes) {
     in.pos = in.end;
     if (after_cr && *p == '\n') ++p;  // completes the CR that ended the last block
     after_cr = false;
-    p = rewrite_groups<kCrLfStays>(p, stop, out, pair_bytes);
-    for (; p < stop; ++p) {
-      if (*p == '\r') {
-        put_pairs(out, pair_bytes);
-        if (p + 1 == stop)
-          after_cr = true;
-        else if (p[1] == '\n')
-          ++p;
-      } else if (*p == '\n') {
-        put_pairs(out, pair_bytes);
-      } else {
-        put_byte(out, *p);
-      }
+    if (p == stop) continue;
+#if defined(__SSE2__)
+#if BRKMUL_HAS_WIDE
+    if (wide) {
+      wide::rewrite_block<kCrLfStays>(p, stop, out, pair_bytes, after_cr);
+      continue;
     }
+#endif
+    narrow::rewrite_block<kCrLfStays>(p, stop, out, pair_bytes, after_cr);
+#else
+    rewrite_bytes(p, stop, out, pair_bytes, after_cr);
+#endif
   }
 }
 
@@ -139,9 +134,13 @@ void print_brkmul_echo(const BrkmulSettings& settings) {
 }
 
 void rewrite_line_ends(InStream& in, OutStream& out, int eols) {
+  rewrite_line_ends_in(in, out, eols, has_wide_vectors());
+}
+
+void rewrite_line_ends_in(InStream& in, OutStream& out, int eols, bool wide) {
   std::size_t pair_bytes = 2 * static_cast<std::size_t>(eols);
   if (eols == 1)
-    rewrite<true>(in, out, pair_bytes);
+    rewrite<true>(in, out, pair_bytes, wide);
   else
-    rewrite<false>(in, out, pair_bytes);
+    rewrite<false>(in, out, pair_bytes, wide);
 }

@@ -24,3 +24,7 @@ void print_brkmul_echo(const BrkmulSettings& settings);
 // directly follow a CR, replaced by `eols` (0 to 10) CR LF pairs. Only whether
 // the last byte read was a CR is kept, across blocks too.
 void rewrite_line_ends(InStream& in, OutStream& out, int eols);
+
+// The same with 32-byte vectors (AVX2) when `wide`, which needs a machine
+// that has them (has_wide_vectors), and otherwise with 16-byte vectors.
+void rewrite_line_ends_in(InStream& in, OutStream& out, int eols, bool wide);

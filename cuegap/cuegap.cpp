@@ -127,8 +127,12 @@ void prepare_start_strings(StartStrings& list, bool exact) {
   }
 }
 
-bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list,
-                              bool exact) {
+namespace {
+
+// The test itself, inlined into the separation loop, where it runs for every
+// line.
+[[gnu::always_inline]] inline bool starts_with_one(const char* line, std::size_t size,
+                                                   const StartStrings& list, bool exact) {
   // A trimmed string ends in a byte that is not white, so a line whose leading
   // white bytes are skipped begins with it exactly when the line trimmed at
   // both ends does: the end of the line need not be sought. The line itself
@@ -138,17 +142,31 @@ bool begins_with_start_string(const char* line, std::size_t size, const StartStr
   if (!exact)
     while (text < end && *text != '\0' && is_white(*text)) ++text;
   std::size_t left = static_cast<std::size_t>(end - text);
-  // Blank lines are never stored, so every string has a first byte to match;
-  // strncmp stops at the line's first zero byte, where the judged text ends.
-  for (std::size_t n = list.first[static_cast<unsigned char>(*text)]; n != 0; n = list.next[n - 1])
-    if (list.length[n - 1] <= left && std::strncmp(text, list.text[n - 1], list.length[n - 1]) == 0)
+  // Blank lines are never stored, so every string has a first byte to match.
+  // A string holds no zero byte, so a zero byte of the line fails the
+  // compare there, as if the line ended; most strings that begin with the
+  // line's first byte part from it at the second.
+  for (std::size_t n = list.first[static_cast<unsigned char>(*text)]; n != 0;
+       n = list.next[n - 1]) {
+    std::size_t length = list.length[n - 1];
+    const char* start = list.text[n - 1];
+    if (length <= left && (length < 2 || text[1] == start[1]) &&
+        std::memcmp(text, start, length) == 0)
       return true;
+  }
   return false;
+}
+
+}  // namespace
+
+bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list,
+                              bool exact) {
+  return starts_with_one(line, size, list, exact);
 }
 
 std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact) {
   return separate_lines(run, [&list, exact](const char* text, std::size_t size) {
-    return begins_with_start_string(text, size, list, exact);
+    return starts_with_one(text, size, list, exact);
   });
 }
 

@@ -16,14 +16,9 @@
 // pieces. Returns the number of bytes copied, 0 when there is no more line.
 std::size_t read_line(char* line, std::size_t limit, InStream& in);
 
-// Finds the line feeds of an input block in order, 64 bytes a step: a bit a
-// byte, so that a line costs a few instructions and no mispredicted loop.
-// Groups may reach up to 63 bytes past the block's end, into its slack.
-struct LineFeeds {
-  const char* group = nullptr;  // bit i of `bits` is the byte at group + i
-  std::uint64_t bits = 0;
-};
-
+// Bit i is set where p[i] is a line feed: 64 bytes a step, so that a line
+// costs a few instructions and no mispredicted loop. Groups may reach up to
+// 63 bytes past a block's end, into its slack.
 inline std::uint64_t line_feed_bits(const char* p) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
@@ -41,34 +36,16 @@ inline std::uint64_t line_feed_bits(const char* p) {
 #endif
 }
 
-// The first line feed in [p, limit), or nullptr.
-inline const char* next_line_feed(LineFeeds& feeds, const char* p, const char* limit) {
-  if (feeds.group == nullptr || p < feeds.group || p - feeds.group >= 64) {
-    feeds.group = p;
-    feeds.bits = line_feed_bits(p);
+// Whether a line that begins in [line, stop), where `line` begins a line, is
+// longer than a piece: some stretch of `piece` bytes after a line start holds
+// no line feed. A few looks back from the end of each stretch tell.
+inline bool has_long_line(const char* line, const char* stop, std::size_t piece) {
+  while (static_cast<std::size_t>(stop - line) >= piece) {
+    const void* lf = memrchr(line, '\n', piece);
+    if (lf == nullptr) return true;
+    line = static_cast<const char*>(lf) + 1;
   }
-  std::uint64_t bits = feeds.bits & (~std::uint64_t{0} << (p - feeds.group));
-  while (bits == 0) {
-    // The group moves on only with its bits: the next call may reuse them.
-    const char* next = feeds.group + 64;
-    if (next >= limit) return nullptr;
-    feeds.group = next;
-    bits = feeds.bits = line_feed_bits(next);
-  }
-  const char* lf = feeds.group + __builtin_ctzll(bits);
-  return lf < limit ? lf : nullptr;
-}
-
-// The size of the line or piece that read_line would give from p, an input
-// block's bytes up to `stop`, when it lies there whole; 0 when it goes on past
-// `stop`. `piece` is the line limit - 1.
-inline std::size_t whole_line_at(LineFeeds& feeds, const char* p, const char* stop,
-                                 std::size_t piece) {
-  std::size_t available = static_cast<std::size_t>(stop - p);
-  std::size_t scan = available < piece ? available : piece;
-  if (const char* lf = next_line_feed(feeds, p, p + scan))
-    return static_cast<std::size_t>(lf - p) + 1;
-  return scan == piece ? piece : 0;
+  return false;
 }
 
 // Writes every byte of a line as read, zero bytes included.

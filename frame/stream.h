@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-inline constexpr std::size_t kBlockSize = std::size_t{1} << 17;
+inline constexpr std::size_t kBlockSize = std::size_t{1} << 18;
 
 // Zero bytes kept after the input bytes of a block, so that a scan may read
 // whole 64-byte groups.
@@ -57,6 +57,21 @@ inline void put_bytes(OutStream& out, const char* bytes, std::size_t n) {
     bytes += take;
     n -= take;
   }
+}
+
+// put_bytes for bytes that lie in an input block, which the line loops write
+// in runs between the bytes they insert. A short run is copied 32 bytes a
+// step, without a call: the copy may read up to 31 bytes past the run, into
+// the block's slack at most, and store as far past it in the output block,
+// where the next bytes go anyway.
+inline void put_block_bytes(OutStream& out, const char* bytes, std::size_t n) {
+  if (n <= 256 && kBlockSize - out.len >= 256 + 32) {
+    char* to = out.block + out.len;
+    for (std::size_t k = 0; k < n; k += 32) __builtin_memcpy(to + k, bytes + k, 32);
+    out.len += n;
+    return;
+  }
+  put_bytes(out, bytes, n);
 }
 
 inline void put_byte(OutStream& out, char byte) {

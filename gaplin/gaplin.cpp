@@ -76,16 +76,22 @@ std::size_t measured_length(const char* line, std::size_t length, bool count_lea
   return end - start;
 }
 
-bool is_short(std::size_t m, const GaplinSettings& settings) {
-  if (settings.absolute >= 0) return m <= static_cast<std::size_t>(settings.absolute);
+std::size_t short_limit(const GaplinSettings& settings) {
+  if (settings.absolute >= 0) return static_cast<std::size_t>(settings.absolute);
   // m <= S * 0.01 * L, exactly: a floating-point threshold misjudges lines of
   // exactly S * L / 100 characters for some pairs, such as S = 29 and L = 100.
-  return std::int64_t{100} * static_cast<std::int64_t>(m) <=
-         std::int64_t{settings.percent} * settings.length;
+  // In integers it is m <= S * L / 100 rounded down.
+  return static_cast<std::size_t>(std::int64_t{settings.percent} * settings.length / 100);
+}
+
+bool is_short(std::size_t m, const GaplinSettings& settings) {
+  return m <= short_limit(settings);
 }
 
 std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings) {
-  return separate_lines(run, [&settings](const char* text, std::size_t length) {
-    return ends_paragraph(text, length, settings);
+  const std::size_t limit = short_limit(settings);
+  const bool count_leading = settings.count_leading;
+  return separate_lines(run, [limit, count_leading](const char* text, std::size_t length) {
+    return measured_length(text, length, count_leading) <= limit;
   });
 }

@@ -29,6 +29,10 @@ void print_gaplin_echo(const GaplinSettings& settings);
 // bytes at its end and, unless leading white counts, at its start.
 std::size_t measured_length(const char* text, std::size_t length, bool count_leading);
 
+// The longest measured length that is short: N when N is 0 or more,
+// otherwise S percent of L, rounded down.
+std::size_t short_limit(const GaplinSettings& settings);
+
 // Whether a line of measured length m is short: m <= N when N is 0 or more,
 // otherwise m <= S percent of L, decided in integers.
 bool is_short(std::size_t m, const GaplinSettings& settings);

@@ -56,7 +56,12 @@ bool begins_past_column(const char* text, std::size_t length, int column) {
 }
 
 std::int64_t separate_indented_lines(Run& run, int column) {
-  return separate_lines(run, [column](const char* text, std::size_t length) {
-    return begins_past_column(text, length, column);
-  });
+  // A line that passes begins with a space, unless the column is 0.
+  StartBytes starts{.any = column == 0, .count = 1, .bytes = {' '}};
+  return separate_lines(
+      run,
+      [column](const char* text, std::size_t length) {
+        return begins_past_column(text, length, column);
+      },
+      starts);
 }

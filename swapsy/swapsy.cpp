@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "frame/blank.h"
 #include "frame/fail.h"
 #include "frame/line.h"
 #include "frame/usage.h"
+#include "frame/vectors.h"
 
 namespace {
 
@@ -188,10 +193,89 @@ void print_pattern_echo(const SwapsySettings& settings) {
 }
 
 void prepare_swap(Swap& swap, const SwapsySettings& settings) {
+  const Finder& finder = swap.finder;
   prepare_finder(swap.finder, settings.find.text, settings.ignore_case);
   std::memcpy(swap.replacement, settings.replacement.text, kPatternRoom);
   swap.r = std::strlen(swap.replacement);
+  swap.short_find = finder.m <= kShortFind && swap.r <= 16 && !finder.inner_line_feed;
+  swap.wide = has_wide_vectors();
+  for (std::size_t k = 0; k < finder.m && k < kShortFind; ++k) {
+    unsigned char byte = finder.pattern[k];
+    bool both_cases = settings.ignore_case && byte >= 'A' && byte <= 'Z';
+    swap.masks[k] = both_cases ? 0x20 : 0;
+    swap.targets[k] = static_cast<unsigned char>(byte | swap.masks[k]);
+  }
+  swap.apart = true;
+  for (std::size_t shift = 1; shift < finder.m; ++shift)
+    if (std::memcmp(finder.pattern, finder.pattern + shift, finder.m - shift) == 0)
+      swap.apart = false;
 }
+
+namespace {
+
+#if defined(__SSE2__)
+constexpr std::size_t kGroup = 64;
+
+// The most a group can write: 64 occurrences of one byte, each replaced by 16
+// bytes, and the 64 bytes that a copy may store past its end.
+constexpr std::size_t kGroupRoom = kGroup * 16 + kGroup;
+
+// Where the overwriting search writes a replacement that has no occurrence.
+char slot_aside[kShortFind];
+
+namespace narrow {
+#define SWAPSY_TARGET
+#include "swapsy/short_find.inc"
+#undef SWAPSY_TARGET
+}  // namespace narrow
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SWAPSY_HAS_WIDE 1
+namespace wide {
+#define SWAPSY_WIDE_VECTORS
+#define SWAPSY_TARGET __attribute__((target("avx2")))
+#include "swapsy/short_find.inc"
+#undef SWAPSY_TARGET
+#undef SWAPSY_WIDE_VECTORS
+}  // namespace wide
+#else
+namespace wide = narrow;
+#endif
+
+// Calls `Replace<kM, kFold>::run(...)` for the find string's length and case
+// rule.
+template <template <std::size_t, bool> class Replace, class... Args>
+std::int64_t for_short_find(const Swap& swap, Args&&... args) {
+  static_assert(kShortFind == 3);
+  bool fold = swap.finder.fold[static_cast<unsigned char>('a')] == 'A';
+  switch (swap.finder.m * 2 + fold) {
+    case 2:
+      return Replace<1, false>::run(swap, args...);
+    case 3:
+      return Replace<1, true>::run(swap, args...);
+    case 4:
+      return Replace<2, false>::run(swap, args...);
+    case 5:
+      return Replace<2, true>::run(swap, args...);
+    case 6:
+      return Replace<3, false>::run(swap, args...);
+    default:
+      return Replace<3, true>::run(swap, args...);
+  }
+}
+
+// The same in the copy for the vectors the run uses.
+template <template <std::size_t, bool> class Narrow, template <std::size_t, bool> class Wide,
+          class... Args>
+std::int64_t for_short_find_in_copy(const Swap& swap, Args&&... args) {
+#if SWAPSY_HAS_WIDE
+  if (swap.wide) return for_short_find<Wide>(swap, args...);
+#endif
+  return for_short_find<Narrow>(swap, args...);
+}
+#endif
+
+}  // namespace
 
 std::int64_t replace_in_lines(const Swap& swap, const char* lines, std::size_t n, std::size_t piece,
                               OutStream& out) {
@@ -201,12 +285,17 @@ std::int64_t replace_in_lines(const Swap& swap, const char* lines, std::size_t n
     return 0;
   }
   const std::size_t r = swap.r;
+  std::int64_t count = 0;
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  if (swap.short_find && !has_long_line(lines, lines + n, piece))
+    count =
+        for_short_find_in_copy<narrow::ReplaceShort, wide::ReplaceShort>(swap, lines, n, out, done);
+#endif
   // The start of the line that holds the last occurrence looked at, or a
   // start before it: no line feed lies in [line_start, scanned).
   std::size_t line_start = 0, scanned = 0;
-  std::int64_t count = 0;
-  std::size_t done = 0;
-  for_each_occurrence(finder, lines, n, 0, [&](std::size_t s) {
+  for_each_occurrence(finder, lines, n, done, [&](std::size_t s) {
     std::size_t end = s + finder.m;
     if (end - line_start > piece) {
       // Past the first piece of its line, an occurrence may straddle two
@@ -270,8 +359,21 @@ std::int64_t swap_lines(Run& run, const Swap& swap) {
     if (in.pos == in.end && !refill(in)) break;
     std::size_t whole = at_line_start ? whole_lines(in.block + in.pos, in.end - in.pos) : 0;
     if (whole > 0) {
-      total += replace_in_lines(swap, in.block + in.pos, whole, piece, run.out);
+      char* lines = in.block + in.pos;
       in.pos += whole;
+#if defined(__SSE2__)
+      if (swap.short_find && swap.r == swap.finder.m &&
+          !has_long_line(lines, lines + whole, piece)) {
+        std::size_t done = 0;
+        total += for_short_find_in_copy<narrow::OverwriteShort, wide::OverwriteShort>(swap, lines,
+                                                                                      whole, done);
+        put_bytes(run.out, lines, done);
+        // What is left is shorter than a piece, so it is one as it stands.
+        total += replace_in_lines(swap, lines + done, whole - done, kOnePiece, run.out);
+        continue;
+      }
+#endif
+      total += replace_in_lines(swap, lines, whole, piece, run.out);
       continue;
     }
     std::size_t n = read_line(run.line, run.limit, in);

@@ -53,11 +53,23 @@ void build_pattern_string(Pattern& pattern);
 // The echo lines of the two patterns and of the search's case rule.
 void print_pattern_echo(const SwapsySettings& settings);
 
+// A find string of at most this many bytes is found by comparing each of
+// its bytes at 64 starts at once, with a replacement of at most 16 bytes.
+inline constexpr std::size_t kShortFind = 3;
+
 // What the line loop needs, prepared once from the settings.
 struct Swap {
   Finder finder;
   char replacement[kPatternRoom];  // the whole storage, so that 16 bytes can always be read
   std::size_t r = 0;               // the replacement's length
+  // For a short find string: byte k of a text matches when, or'ed with
+  // masks[k], it equals targets[k] (the mask 0x20 takes both cases of a letter).
+  bool short_find = false;
+  unsigned char masks[kShortFind] = {}, targets[kShortFind] = {};
+  // No two occurrences can overlap: no end of the find string is also its start.
+  bool apart = false;
+  // The search uses 32-byte vectors (AVX2): set where the machine has them.
+  bool wide = false;
 };
 
 void prepare_swap(Swap& swap, const SwapsySettings& settings);

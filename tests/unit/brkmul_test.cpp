@@ -5,6 +5,9 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "frame/vectors.h"
 
 using namespace std::string_literals;
 
@@ -17,6 +20,18 @@ std::string rewrite(const std::string& input, int eols, bool text_mode = false) 
   attach_memory_input(*in, input.data(), input.size(), text_mode);
   attach_memory_output(*out, result);
   rewrite_line_ends(*in, *out, eols);
+  flush(*out);
+  return result;
+}
+
+// The same with vectors of a given width.
+std::string rewrite_in(const std::string& input, int eols, bool wide) {
+  auto in = std::make_unique<InStream>();
+  auto out = std::make_unique<OutStream>();
+  std::string result;
+  attach_memory_input(*in, input.data(), input.size(), false);
+  attach_memory_output(*out, result);
+  rewrite_line_ends_in(*in, *out, eols, wide);
   flush(*out);
   return result;
 }
@@ -112,5 +127,29 @@ TEST(RewriteLineEnds, AgreesWithTheRuleOnRandomInput) {
     for (int eols : {1, static_cast<int>(random() % 11)})
       ASSERT_EQ(rewrite(input, eols), reference(input, eols))
           << "round " << round << ", N " << eols;
+  }
+}
+
+// Both copies of the groups, for 16-byte vectors and, where the machine has
+// them, 32-byte vectors, follow the rule; the other tests run the one that
+// the machine picks.
+TEST(RewriteLineEnds, BothVectorWidths) {
+  std::mt19937 random(8);
+  const char* const line_ends[] = {"\r", "\n", "\r\n", "\r\n", "\n\r", "\r\r\n"};
+  std::vector<bool> widths = {false};
+  if (has_wide_vectors()) widths.push_back(true);
+  for (int round = 0; round < 8; ++round) {
+    unsigned one_in = 1u << (round % 4 * 2);
+    std::string input;
+    while (input.size() < 2 * kBlockSize + 777) {
+      if (random() % one_in == 0)
+        input += line_ends[random() % 6];
+      else
+        input += 'a' + static_cast<char>(random() % 3);
+    }
+    for (bool wide : widths)
+      for (int eols : {0, 1, 2, 10})
+        ASSERT_EQ(rewrite_in(input, eols, wide), reference(input, eols))
+            << "round " << round << ", N " << eols << (wide ? ", wide" : ", narrow");
   }
 }

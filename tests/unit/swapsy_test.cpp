@@ -62,13 +62,14 @@ std::string direct_swap(std::string input, const std::string& find, const std::s
 
 std::string swap_in_memory(const std::string& input, const std::string& find,
                            const std::string& replacement, bool ignore_case, std::size_t limit,
-                           bool text_mode, std::int64_t& total) {
+                           bool text_mode, std::int64_t& total, bool narrow = false) {
   SwapsySettings settings;
   std::strcpy(settings.find.text, find.c_str());
   std::strcpy(settings.replacement.text, replacement.c_str());
   settings.ignore_case = ignore_case;
   auto swap = std::make_unique<Swap>();
   prepare_swap(*swap, settings);
+  if (narrow) swap->wide = false;
 
   auto run = std::make_unique<Run>();
   std::string out;
@@ -277,5 +278,39 @@ TEST(SwapLines, LongLinesAndOccurrencesAtThePieces) {
     EXPECT_EQ(swap_in_memory(row.input, row.find, row.replacement, false, row.limit, false, total),
               expected);
     EXPECT_EQ(total, expected_total);
+  }
+}
+
+// Find strings of one to three bytes are matched 64 starts at a time, and a
+// replacement of the same length is written over the text where it lies:
+// replacements made of the text's own letters must not be found again,
+// occurrences that overlap or cross a group of starts must follow the rule.
+TEST(SwapLines, ShortFindStrings) {
+  std::mt19937 random(5);
+  const std::string finds[] = {"a", "b", "ab", "ba", "aa", "aba", "abb", "bab", "\n", "b\n"};
+  for (const std::string& find : finds) {
+    for (int round = 0; round < 8; ++round) {
+      // The last rounds search with 16-byte vectors where the machine would
+      // take 32-byte ones.
+      bool narrow = round >= 6;
+      // Lines of a few to a few hundred bytes, from the letters of the find
+      // strings in both cases.
+      std::string input;
+      while (input.size() < 300000) {
+        input += random_text(random, "aAbB", random() % (round < 3 ? 40 : 400));
+        input += '\n';
+      }
+      std::string replacement = round % 2 ? random_text(random, "abAB", find.size())
+                                          : random_text(random, "ab", random() % 5);
+      bool ignore_case = round % 3 == 1;
+      std::size_t limit = round % 3 == 2 ? 100 : 25000;
+      std::int64_t total = 0, expected_total = 0;
+      std::string expected =
+          direct_swap(input, find, replacement, ignore_case, limit, false, expected_total);
+      std::string got =
+          swap_in_memory(input, find, replacement, ignore_case, limit, false, total, narrow);
+      ASSERT_EQ(total, expected_total) << find << " / " << replacement << ", round " << round;
+      ASSERT_TRUE(got == expected) << find << " / " << replacement << ", round " << round;
+    }
   }
 }
