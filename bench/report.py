@@ -242,7 +242,8 @@ def bar_chart(groups, rows, machine):
 
 def markdown(groups, rows, table, checks, machine):
     lines = ["# Benchmark", "",
-             "Written by `bash bench/run`: medians of several hyperfine runs after a warm-up, "
+             "Written by `bash bench/run`: for cat and the programs the median of 12 hyperfine "
+             "runs taken in three rounds, each after a warm-up run (3 runs for a peer), "
              "each program in quiet mode with its output to a file, side by side with "
              "`cat IN > OUT` and with the tool a user would pick for the same job. Peak RSS "
              "is from `/usr/bin/time -v`. The texts are generated from a seed by "
