@@ -211,8 +211,6 @@ const std::vector<Case>& cases() {
            .files = {{"sub.d/a.b.c", "x"}},
            .expect = {{"sub.d/a.gpn", "x"}}},
 
-          // The same file under another name is never overwritten.
-
           // Pipe mode and standard input's text mode.
           {.name = "pipe mode drops CR and stops at byte 26",
            .args = {"-P"},
@@ -224,10 +222,7 @@ const std::vector<Case>& cases() {
            .files = {{"in.txt", "ab\r\nnext\r\n"}},
            .out = "ab\r\n\r\nnext\r\n"},
 
-          // Failed writes end the run with status 1.
-
-          // Faults: lines far beyond the buffer, nothing to read, a reader that
-          // goes away, a read that fails.
+          // Lines far beyond the buffer.
           quiet("a line of 1 MiB comes in pieces of 24999 bytes", {"-N30000"},
                 kMiB + "\r\nnext\r\n", in_pieces(kMiB + "\r\n", 24999) + "\r\nnext\r\n"),
           {.name = "a line of 1 MiB from standard input",

@@ -205,10 +205,7 @@ const std::vector<Case>& cases() {
            .in = kTitleText,
            .expect = {{"out.txt", kSpaces8 + "Title\n\r\nText\n"}}},
 
-          // Failed writes end the run with status 1.
-
-          // Faults: lines far beyond the buffer, nothing to read, a reader that
-          // goes away, a read that fails.
+          // Lines far beyond the buffer, and standard input.
           quiet("a line of 1 MiB comes in pieces of 24999 bytes", {"-C0"}, kMiB + "\r\nnext\r\n",
                 in_pieces(kMiB + "\r\n", 24999) + "\r\nnext\r\n"),
           {.name = "a line of 1 MiB from standard input",
