@@ -2,21 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "frame/usage.h"
-
-#ifdef TXTIDY_FUZZ
-void (*fail_hook)(int status) = nullptr;
-#endif
-
-void fail(int status) {
-#ifdef TXTIDY_FUZZ
-  if (fail_hook != nullptr) fail_hook(status);
-#endif
-  std::exit(status);
-}
 
 void fail_usage(const Program& program, bool quiet, int status) {
   if (!quiet) print_usage(program);

@@ -5,14 +5,10 @@
 
 #include "frame/program.h"
 
+// Ends the process with `status`. It is defined alone in frame/exit.cpp, so
+// that the fuzz targets, which run many walks in one process, can link a
+// fail() of their own in its place (fuzz/fuzz.cpp).
 [[noreturn]] void fail(int status);
-
-#ifdef TXTIDY_FUZZ
-// Fuzz targets run many walks and runs in one process, so they take over the
-// end of a run here: a hook that is set is called with the status and must
-// not return (it jumps back into the target).
-extern void (*fail_hook)(int status);
-#endif
 
 // The usage screen unless quiet, then the status.
 [[noreturn]] void fail_usage(const Program& program, bool quiet, int status);

@@ -21,6 +21,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+void (*fail_hook)(int status) = nullptr;
+
+void fail(int status) {
+  if (fail_hook != nullptr) fail_hook(status);
+  fuzz_fault("the process ended outside a walk or a run");
+}
+
 void fuzz_fault(const char* what) {
   std::fflush(stdout);
   std::fprintf(stderr, "fuzz check failed: %s\n", what);

@@ -27,6 +27,11 @@
 #include "frame/switches.h"
 #include "frame/walk.h"
 
+// The fuzz targets' fail() (fuzz.cpp), which stands in for the frame's: it
+// calls this hook, which must not return (it jumps back into the target),
+// and aborts when none is set.
+extern void (*fail_hook)(int status);
+
 // Prints what went wrong on standard error and aborts.
 [[noreturn]] void fuzz_fault(const char* what);
 
@@ -144,13 +149,11 @@ std::string run_in_memory(const Program& program, const Text& text, int buffer_s
   settings.buffer_size = static_cast<std::int16_t>(buffer_size);
   std::size_t block = static_cast<std::size_t>(buffer_size) + 1;
   std::unique_ptr<char[]> line(program.line_buffers >= 1 ? new char[block] : nullptr);
-  std::unique_ptr<char[]> work(program.line_buffers >= 2 ? new char[block] : nullptr);
 
   Run* run = fresh_run();
   run->program = &program;
   run->settings = &settings;
   run->line = line.get();
-  run->work = work.get();
   run->limit = program.line_buffers > 0 ? static_cast<std::size_t>(buffer_size) : 0;
   std::string out;
   attach_memory_input(run->in, text.bytes.data(), text.bytes.size(), text.text_mode);
