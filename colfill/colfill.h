@@ -14,7 +14,7 @@
 
 struct ColfillSettings {
   Settings frame;
-  std::int16_t tab_size = 8;  // T: spaces written for each tab
+  std::int16_t tab_size = kUnset;  // T: spaces written for each tab
 };
 
 extern const Program kColfill;

@@ -28,7 +28,9 @@ struct Program {
   bool usage_before_cannot_open_output = true;
   bool quiet_hides_open_failures = false;
 
-  int line_buffers = 0;  // 0, 1 or 2 blocks of buffer size + 1 bytes
+  // 0, 1 or 2 blocks of buffer size + 1 bytes, allocated in turn; the first
+  // is the line buffer, and a second is only checked for and given back.
+  int line_buffers = 0;
 
   // Colfill reports every failed write, carries on to the end of the input
   // and fails then (a reader that has gone away ends it at once); the others

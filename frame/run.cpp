@@ -76,9 +76,10 @@ void allocate_buffers(const Program& program, const Settings& settings, Run& run
   run.line =
       allocate_buffer(size, "Not enough memory available to allocate 1st of two %d byte buffers.\n",
                       settings.buffer_size);
-  run.work =
-      allocate_buffer(size, "Not enough memory available to allocate 2nd of two %d byte buffers.\n",
-                      settings.buffer_size);
+  // The second block is reserved and reported in these programs' words, as
+  // their runs always have, but no loop needs a copy of the line.
+  const char* second = "Not enough memory available to allocate 2nd of two %d byte buffers.\n";
+  std::free(allocate_buffer(size, second, settings.buffer_size));
 }
 
 }  // namespace
@@ -130,10 +131,9 @@ int finish_run(Run& run) {
   }
 
   std::free(run.line);
-  std::free(run.work);
   std::free(settings.input);
   std::free(settings.output);
-  run.line = run.work = nullptr;
+  run.line = nullptr;
   settings.input = settings.output = nullptr;
   return status;
 }

@@ -13,7 +13,6 @@ struct Run {
   InStream in;
   OutStream out;
   char* line = nullptr;   // the line buffer, buffer size + 1 bytes
-  char* work = nullptr;   // a second block of that size, for a working copy of the line
   std::size_t limit = 0;  // the line limit handed to read_line: the buffer size
 
   Run() = default;

@@ -9,7 +9,6 @@ enum Status : int {
   kNoOutput = 3,    // the output cannot be opened
   kNoConfig = 4,    // Cuegap: the configuration file cannot be opened or read
   kConfigFull = 5,  // Cuegap: the start strings cannot be stored
-  kMargapNoInput = 254,
   kBadArguments = 255,
 };
 

@@ -37,11 +37,6 @@ std::size_t short_limit(const GaplinSettings& settings);
 // otherwise m <= S percent of L, decided in integers.
 bool is_short(std::size_t m, const GaplinSettings& settings);
 
-// The test of a line that is not blank.
-inline bool ends_paragraph(const char* text, std::size_t length, const GaplinSettings& settings) {
-  return is_short(measured_length(text, length, settings.count_leading), settings);
-}
-
 // The transformation: a blank line after every short line;
 // returns the number of blank lines put in.
 std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings);

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Margap alone ends with 254 when its input cannot be opened or read.
+constexpr auto kMargapNoInput = static_cast<Status>(254);
+
 constexpr NumberRule kColumn{0, 1000, 8, "Column number must be %d - %d\n"};
 
 constexpr UsageLine kUsage[] = {

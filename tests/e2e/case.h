@@ -14,9 +14,6 @@ struct FileBytes {
   std::optional<std::string> bytes;  // as expectation, nullopt: the file must not exist
 };
 
-// For `status`: killed by a signal or ended with any status but 0.
-inline constexpr int kAnyFailure = -1;
-
 struct Case {
   std::string name;
   std::vector<std::string> args;

@@ -161,10 +161,7 @@ TEST_P(EndToEnd, Run) {
 
   Outcome outcome = run(c, dir);
 
-  if (c.status == kAnyFailure)
-    EXPECT_NE(outcome.status, 0) << "status";
-  else
-    EXPECT_EQ(outcome.status, c.status) << "status";
+  EXPECT_EQ(outcome.status, c.status) << "status";
   EXPECT_EQ(escape(outcome.out), escape(c.out)) << "standard output";
   EXPECT_EQ(escape(outcome.err), escape(c.err)) << "standard error";
   for (const FileBytes& file : c.expect) {

@@ -110,9 +110,8 @@ TEST(Cuegap, SeparationOnMemoryStreams) {
   const std::string input =
       "Intro\r\n  Chapter 1\r\nText\r\nSection 1\r\n\r\nText\nChapter 2\nSection 2\nChapter 3";
   auto run = std::make_unique<::Run>();
-  std::vector<char> line(1001), work(1001);
+  std::vector<char> line(1001);
   run->line = line.data();
-  run->work = work.data();
   run->limit = 1000;
   attach_memory_input(run->in, input.data(), input.size(), false);
   std::string output;
