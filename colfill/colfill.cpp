@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "frame/platform.h"
+
 namespace {
 
 constexpr NumberRule kTabSize{0, 200, 8, "Tab size must be %d - %d\n", Overflow::kWrap};
@@ -15,13 +17,7 @@ constexpr UsageLine kUsage[] = {
     {"\n"},
 };
 
-constexpr long kFlushIntervalNs = 200'000'000;
-
-timespec now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t;
-}
+constexpr std::chrono::milliseconds kFlushInterval{200};
 
 }  // namespace
 
@@ -81,14 +77,12 @@ void count_tab(CountLine& line) {
     cr[1] = '\r';
     ++line.length;
   }
-  fwrite_unlocked(line.text, 1, line.length, line.console);
+  put_console_bytes(line.text, line.length, line.console);
 }
 
 void flush_count_line_now_and_then(CountLine& line) {
-  timespec t = now();
-  long elapsed =
-      (t.tv_sec - line.flushed.tv_sec) * 1'000'000'000L + (t.tv_nsec - line.flushed.tv_nsec);
-  if (elapsed < kFlushIntervalNs) return;
+  auto t = std::chrono::steady_clock::now();
+  if (t - line.flushed < kFlushInterval) return;
   std::fflush(line.console);
   line.flushed = t;
 }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 
 #include "frame/program.h"
 #include "frame/settings.h"
@@ -34,7 +34,7 @@ struct CountLine {
   std::int64_t count = 0;
   std::size_t length = 0;  // of text, through the '\r'
   char text[sizeof kCountPrefix + 24] = {};
-  timespec flushed = {};  // when the console was last flushed
+  std::chrono::steady_clock::time_point flushed = {};  // when the console was last flushed
 };
 
 void start_count_line(CountLine& line, std::FILE* console);

@@ -1,9 +1,6 @@
 #include "cuegap/cuegap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +8,7 @@
 #include "frame/blank.h"
 #include "frame/fail.h"
 #include "frame/line.h"
+#include "frame/platform.h"
 #include "frame/separate.h"
 #include "frame/trim.h"
 
@@ -28,11 +26,10 @@ char upper(char c) {
 
 // Whether the output is a name of the open configuration file, which opening
 // the output would empty before it is read.
-bool output_is_config(const Settings& settings, const struct stat& config) {
+bool output_is_config(const Settings& settings, const FileId& config) {
   if (settings.output == nullptr) return false;
-  struct stat output;
-  return stat(settings.output, &output) == 0 && S_ISREG(output.st_mode) &&
-         output.st_dev == config.st_dev && output.st_ino == config.st_ino;
+  FileId output = named_file_id(settings.output);
+  return output.regular && same_file(output, config);
 }
 
 }  // namespace
@@ -72,11 +69,9 @@ void print_cuegap_echo(const CuegapSettings& settings) {
 }
 
 void open_config(const CuegapSettings& settings, InStream& config) {
-  int fd = open(settings.config, O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
-    fail_say(false, kNoConfig, "Cannot open configuration file: %s\n", settings.config);
-  if (output_is_config(settings.frame, st))
+  int fd = open_for_reading(settings.config);
+  if (fd < 0) fail_say(false, kNoConfig, "Cannot open configuration file: %s\n", settings.config);
+  if (output_is_config(settings.frame, descriptor_file_id(fd)))
     fail_say(settings.frame.quiet, kSameFile,
              "Error: Output file has same name as configuration file\n");
   config.fd = fd;
@@ -107,11 +102,11 @@ void load_start_strings(InStream& config, const char* name, char* line, std::siz
   // A shorter list would quietly change the output, so a failed read ends the run.
   if (config.error != 0) {
     std::fflush(stdout);
-    std::fprintf(stderr, "Error reading %s: %s\n", name, std::strerror(config.error));
+    std::fprintf(stderr, "Error reading %s: %s\n", name, error_text(config.error));
     fail(kNoConfig);
   }
   list.text[list.count] = nullptr;
-  if (config.fd >= 0) close(config.fd);
+  if (config.fd >= 0) close_descriptor(config.fd);
   config.fd = -1;
 }
 
@@ -179,6 +174,5 @@ void free_start_strings(StartStrings& list) {
 }
 
 void print_cuegap_summary(std::int64_t inserted) {
-  static_assert(sizeof(long) == sizeof(std::int64_t), "the count is printed with %ld");
-  std::printf("\n%ld blank lines were inserted.\n", static_cast<long>(inserted));
+  std::printf("\n%" PRId64 " blank lines were inserted.\n", inserted);
 }

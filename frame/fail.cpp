@@ -2,8 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
+#include "frame/platform.h"
 #include "frame/usage.h"
 
 void fail_usage(const Program& program, bool quiet, int status) {
@@ -23,6 +23,6 @@ void fail_say(bool quiet, int status, const char* format, ...) {
 
 void fail_write(int error) {
   std::fflush(stdout);
-  std::fprintf(stderr, "fputc: %s\n", std::strerror(error));
+  std::fprintf(stderr, "fputc: %s\n", error_text(error));
   fail(kWriteFails);
 }

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "frame/platform.h"
 #include "frame/stream.h"
 
 // Copies bytes into `line` up to and including a line feed, or until limit - 1
@@ -41,9 +42,9 @@ inline std::uint64_t line_feed_bits(const char* p) {
 // no line feed. A few looks back from the end of each stretch tell.
 inline bool has_long_line(const char* line, const char* stop, std::size_t piece) {
   while (static_cast<std::size_t>(stop - line) >= piece) {
-    const void* lf = memrchr(line, '\n', piece);
+    const char* lf = find_last_byte(line, '\n', piece);
     if (lf == nullptr) return true;
-    line = static_cast<const char*>(lf) + 1;
+    line = lf + 1;
   }
   return false;
 }

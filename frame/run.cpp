@@ -1,16 +1,12 @@
 #include "frame/run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "frame/blank.h"
 #include "frame/fail.h"
+#include "frame/platform.h"
 #include "frame/usage.h"
 
 namespace {
@@ -31,27 +27,32 @@ bool writes_standard_output(const Settings& settings) {
 // under whatever name, must not be opened.
 bool is_input_file(const Settings& settings) {
   if (settings.output == nullptr) return false;
-  struct stat output;
-  if (stat(settings.output, &output) != 0 || !S_ISREG(output.st_mode)) return false;
-  struct stat input;
-  int found = reads_standard_input(settings) ? fstat(STDIN_FILENO, &input)
-                                             : stat(or_empty(settings.input), &input);
-  return found == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+  FileId output = named_file_id(settings.output);
+  if (!output.regular) return false;
+  FileId input = reads_standard_input(settings) ? standard_input_id()
+                                                : named_file_id(or_empty(settings.input));
+  return same_file(input, output);
 }
 
 int open_input(const Program& program, const Settings& settings) {
-  if (reads_standard_input(settings)) return STDIN_FILENO;
-  int fd = open(settings.input, O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return fd;
+  if (reads_standard_input(settings)) return kStandardInput;
+  int fd = open_for_reading(settings.input);
+  if (fd >= 0) return fd;
   fail_say(program.quiet_hides_open_failures && settings.quiet, program.status.input_fails,
            program.cannot_open_input, settings.input);
 }
 
 int open_output(const Program& program, const Settings& settings) {
   std::fflush(stdout);  // console text printed so far comes before the data
-  if (writes_standard_output(settings)) return STDOUT_FILENO;
-  int fd = open(settings.output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (writes_standard_output(settings)) {
+    if (!set_binary_output()) {
+      std::fflush(stdout);
+      std::fputs("unable to switch stdout to binary mode.\n", stderr);
+      std::fputs("Output will contain additional line feeds.\n", stderr);
+    }
+    return kStandardOutput;
+  }
+  int fd = open_for_writing(settings.output);
   if (fd >= 0) return fd;
   bool quiet = program.quiet_hides_open_failures && settings.quiet;
   if (program.usage_before_cannot_open_output && !quiet) print_usage(program);
@@ -105,7 +106,7 @@ void open_run(const Program& program, Settings& settings, Run& run) {
   run.program = &program;
   run.settings = &settings;
   run.in.fd = open_input(program, settings);
-  run.in.text_mode = run.in.fd == STDIN_FILENO;
+  run.in.text_mode = reads_standard_input(settings);
   run.out.fd = open_output(program, settings);
   run.out.name = settings.output != nullptr ? settings.output : "stdout";
   run.out.go_on_after_failure = program.write_failures_go_on;
@@ -116,9 +117,11 @@ int finish_run(Run& run) {
   const Program& program = *run.program;
   Settings& settings = *run.settings;
 
-  if (run.in.fd > STDERR_FILENO) close(run.in.fd);
+  if (run.in.fd > kStandardError) close_descriptor(run.in.fd);
   flush(run.out);
-  if (run.out.fd > STDERR_FILENO && close(run.out.fd) != 0) write_failed(run.out, errno);
+  if (run.out.fd > kStandardError) {
+    if (int error = close_descriptor(run.out.fd); error != 0) write_failed(run.out, error);
+  }
 
   int status = kOk;
   if (run.out.failed) status = kWriteFails;
@@ -126,7 +129,7 @@ int finish_run(Run& run) {
     std::fflush(stdout);
     std::fprintf(stderr, "Error reading %s: %s\n",
                  reads_standard_input(settings) ? "standard input" : settings.input,
-                 std::strerror(run.in.error));
+                 error_text(run.in.error));
     status = program.status.input_fails;
   }
 

@@ -144,8 +144,8 @@ const char* separate_lines_that_may_pass(Separation& state, EndsBlock& ends_bloc
       const char* next = next_start(starts, line, stop);
       if (next >= stop) {
         // The rest changes nothing; only a line that goes on is left.
-        if (const void* lf = memrchr(line, '\n', static_cast<std::size_t>(stop - line)))
-          line = static_cast<const char*>(lf) + 1;
+        if (const char* lf = find_last_byte(line, '\n', static_cast<std::size_t>(stop - line)))
+          line = lf + 1;
         break;
       }
       line = next;

@@ -1,12 +1,10 @@
 #include "frame/stream.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "frame/fail.h"
+#include "frame/platform.h"
 
 void attach_memory_input(InStream& in, const char* data, std::size_t size, bool text_mode) {
   in.fd = -1;
@@ -34,13 +32,8 @@ std::size_t read_block(InStream& in) {
     in.memory_left -= n;
     return n;
   }
-  for (;;) {
-    ssize_t n = read(in.fd, in.block, kBlockSize);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
-    in.error = errno;
-    return 0;
-  }
+  long n = read_bytes(in.fd, in.block, kBlockSize, in.error);
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 // Text mode, as standard input has it on the systems these programs come
@@ -92,13 +85,13 @@ void flush(OutStream& out) {
     done = out.len;
   }
   while (done < out.len) {
-    ssize_t n = write(out.fd, out.block + done, out.len - done);
+    int error = 0;
+    long n = write_bytes(out.fd, out.block + done, out.len - done, error);
     if (n >= 0) {
       done += static_cast<std::size_t>(n);
       continue;
     }
-    if (errno == EINTR) continue;
-    write_failed(out, errno);
+    write_failed(out, error);
     break;
   }
   out.len = 0;
@@ -111,7 +104,7 @@ void write_failed(OutStream& out, int error) {
   out.failed = true;
   // A reader that has gone away never comes back: going on would read all of
   // a possibly endless input only to report every block.
-  if (error == EPIPE) fail(kWriteFails);
+  if (is_broken_pipe(error)) fail(kWriteFails);
 }
 
 void put_repeated(OutStream& out, char byte, std::size_t n) {

@@ -5,6 +5,7 @@
 
 #include "frame/fail.h"
 #include "frame/output_name.h"
+#include "frame/platform.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ char* copy_name(const char* argument, bool quiet) {
 
 void parse_arguments(int argc, char** argv, const Program& program,
                      std::span<const Switch> switches, Settings& settings) {
+  prepare_standard_streams();
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (is_switch(argument)) {

@@ -11,6 +11,7 @@
 #include "frame/blank.h"
 #include "frame/fail.h"
 #include "frame/line.h"
+#include "frame/platform.h"
 #include "frame/usage.h"
 #include "frame/vectors.h"
 
@@ -300,8 +301,8 @@ std::int64_t replace_in_lines(const Swap& swap, const char* lines, std::size_t n
     if (end - line_start > piece) {
       // Past the first piece of its line, an occurrence may straddle two
       // pieces; the line reader would have kept it from being found.
-      if (const void* lf = memrchr(lines + scanned, '\n', s - scanned))
-        line_start = static_cast<std::size_t>(static_cast<const char*>(lf) - lines) + 1;
+      if (const char* lf = find_last_byte(lines + scanned, '\n', s - scanned))
+        line_start = static_cast<std::size_t>(lf - lines) + 1;
       scanned = s;
       std::size_t next_piece = line_start + ((s - line_start) / piece + 1) * piece;
       if (end > next_piece) return next_piece;
@@ -344,8 +345,8 @@ namespace {
 std::size_t whole_lines(const char* block, std::size_t n) {
   if (const void* zero = std::memchr(block, '\0', n))
     n = static_cast<std::size_t>(static_cast<const char*>(zero) - block);
-  const void* lf = memrchr(block, '\n', n);
-  return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : 0;
+  const char* lf = find_last_byte(block, '\n', n);
+  return lf != nullptr ? static_cast<std::size_t>(lf - block) + 1 : 0;
 }
 
 }  // namespace
