@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-// A white byte is one below 33 when read as a signed 8-bit number: the codes
-// 1 to 32 and 128 to 255.
+// A white byte is one of the codes 1 to 32. Bytes 127 to 255 are text: the
+// letters of UTF-8 and of the old code pages.
 inline bool is_white(char c) {
-  return static_cast<signed char>(c) < 33;
+  return static_cast<unsigned char>(c) - 1u < 32u;
 }
 
 // True when every byte before the terminating zero is white; the empty string

@@ -56,12 +56,17 @@ inline const char* next_start(const StartBytes& starts, const char* from, const 
   for (const char* group = from; group < stop; group += 64) {
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i below = _mm_set1_epi8(33);
+    const __m128i one = _mm_set1_epi8(1), last_white = _mm_set1_epi8(31);
     __m128i any = _mm_setzero_si128(), found[4];
     for (int i = 0; i < 4; ++i) {
       __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 16 * i));
       __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 16 * i + 1));
-      __m128i start = starts.white ? _mm_cmplt_epi8(next, below) : _mm_setzero_si128();
+      // White is 1 to 32: next - 1 at most 31, compared without sign.
+      __m128i start = _mm_setzero_si128();
+      if (starts.white) {
+        __m128i less_one = _mm_sub_epi8(next, one);
+        start = _mm_cmpeq_epi8(_mm_min_epu8(less_one, last_white), less_one);
+      }
       for (int k = 0; k < starts.count; ++k)
         start = _mm_or_si128(
             start, _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(starts.bytes[k]))));

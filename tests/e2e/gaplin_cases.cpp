@@ -97,7 +97,7 @@ const std::vector<Case>& cases() {
 
           // What is measured: the text without its line end and trailing white,
           // and, unless -W, without its leading white.
-          quiet("trailing white, high bytes and the line end never count", {"-N2"},
+          quiet("trailing white and the line end never count, trailing high bytes do", {"-N6"},
                 "ab \t\xe9\xff \r\nnext\r\n", "ab \t\xe9\xff \r\n\r\nnext\r\n"),
           quiet("four spaces and abc measure 3", {"-N3"}, "    abc\r\nnext\r\n",
                 "    abc\r\n\r\nnext\r\n"),
@@ -115,8 +115,8 @@ const std::vector<Case>& cases() {
           quiet("several short lines in a row", {}, "a\r\nb\r\nc\r\n", "a\r\n\r\nb\r\n\r\nc\r\n"),
           quiet("a white-only line is the separation", {}, "ab\r\n \t \r\nnext\r\n",
                 "ab\r\n \t \r\nnext\r\n"),
-          quiet("a line of high bytes is blank", {}, "ab\r\n\xe9\xff \xb0\r\nnext\r\n",
-                "ab\r\n\xe9\xff \xb0\r\nnext\r\n"),
+          quiet("a line of high bytes is text, not blank", {"-N3"},
+                "ab\r\n\xe9\xff \xb0\r\nnext\r\n", "ab\r\n\r\n\xe9\xff \xb0\r\nnext\r\n"),
           quiet("an empty line is the separation", {}, "ab\r\n\r\nnext\r\n", "ab\r\n\r\nnext\r\n"),
           quiet("a line holding a zero byte first is blank", {}, "ab\r\n\0x\r\nnext\r\n"s,
                 "ab\r\n\0x\r\nnext\r\n"s),

@@ -221,7 +221,8 @@ const std::vector<Case>& cases() {
           // Refused patterns: the usage screen or not, each message, status 1.
           refused("-F alone", {"-F"}, kUsage + kNoFind),
           refused("-F of blanks", {"-F  "}, kUsage + kNoFind),
-          refused("-F of high bytes is blank", {"-F\xe1\xff"}, kUsage + kNoFind),
+          refused("-F of high bytes is no blank, so it must be codes", {"-F\xe1\xff"},
+                  kUsage + not_decimal("\xe1\xff")),
           refused("-F and its value as two arguments", {"-F", "'a'"}, kUsage + kNoFind),
           refused("-F without -F", {"-R'a'"}, kUsage + kNoFind),
           refused("-F' is empty", {"-F'"}, kUsage + kNoFind),

@@ -43,7 +43,8 @@ TEST(Cuegap, LoadingStoresLinesAsRead) {
     Strings stored;
   } rows[] = {
       {"", {}},
-      {"\r\n\n  \t\r\n\xe9\xff \n\x1a", {}},
+      {"\r\n\n  \t\r\n\x1a", {}},
+      {"\xe9\xff \n", {"\xe9\xff \n"}},
       {"REM a\nrem b\nRemark c\n  REM d\nRE\n", {"  REM d\n", "RE\n"}},
       {"Chapter\r\nSection\nPart", {"Chapter\r\n", "Section\n", "Part"}},
       {" Chapter \r\n", {" Chapter \r\n"}},
@@ -74,7 +75,9 @@ TEST(Cuegap, Matching) {
       {"Chapter 7\n", false, "Chapter  7\n", false},
       {"Chapter \n", false, "Chapters\n", true},
       {"   Chapter\n", false, "Chapter\n", true},
-      {"Chapter\n", false, "\x80 Chapter\xff", true},
+      {"Chapter\n", false, "\x80 Chapter\xff", false},
+      {"Chapter\n", false, "\x01 Chapter\x1f", true},
+      {"ber\n", false, "\xc3\x9c" "ber\n", false},
       {"Chapter\r\n", true, "Chapter\r\n", true},
       {"Chapter\r\n", true, "Chapter\n", false},
       {"Chapter\n", true, "Chapter\r\n", false},

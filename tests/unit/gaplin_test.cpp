@@ -17,8 +17,8 @@ TEST(Gaplin, MeasuredLength) {
     std::size_t without_w, with_w;
   } rows[] = {
       {"    abc\r\n", 3, 7},         // leading spaces count only with -W
-      {"\t\x80 abc", 3, 6},          // so do a tab and a high byte
-      {"ab \t\xe9\xff \r\n", 2, 2},  // trailing white and the line end never count
+      {"\t\x80 abc", 5, 6},          // so does a tab; a high byte is text
+      {"ab \t\xe9\xff \r\n", 6, 6},  // trailing white and the line end never count
       {"a \tb\n", 4, 4},             // white inside the text does
       {"x", 1, 1},                   // no line end at all
   };
