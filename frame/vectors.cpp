@@ -1,6 +1,9 @@
 #include "frame/vectors.h"
 
-bool has_wide_vectors() {
+namespace {
+
+// True when the processor has AVX2 and the system saves its registers.
+bool processor_has_avx2() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   // The check covers the system's support too: it reads XCR0 as well as CPUID.
   __builtin_cpu_init();
@@ -8,4 +11,16 @@ bool has_wide_vectors() {
 #else
   return false;
 #endif
+}
+
+VectorWidth find_vector_width() {
+  if (kBuiltVectors == VectorWidth::k32 && !processor_has_avx2()) return VectorWidth::k16;
+  return kBuiltVectors;
+}
+
+}  // namespace
+
+VectorWidth vector_width() {
+  static const VectorWidth width = find_vector_width();
+  return width;
 }

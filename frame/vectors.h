@@ -1,7 +1,17 @@
-// Which vector instructions a run may use beyond those every x86-64 machine
-// has. The hot loops that gain from 32-byte vectors are compiled twice and
-// pick their copy once a run.
+// Which vector paths a run takes: the one choice of the fast paths, made once
+// a run from what the build compiled and what the processor has.
 #pragma once
 
-// True when the processor has AVX2 and the system saves its registers.
-bool has_wide_vectors();
+enum class VectorWidth { kPlain = 0, k16 = 16, k32 = 32 };
+
+// The widest vectors this build has paths for (the TXTIDY_VECTORS option).
+inline constexpr VectorWidth kBuiltVectors = static_cast<VectorWidth>(TXTIDY_BUILT_VECTORS);
+
+// The widest vectors that both the build and the processor have; the
+// processor is asked on the first call only.
+VectorWidth vector_width();
+
+// True when the run may take the 32-byte (AVX2) paths.
+inline bool has_wide_vectors() {
+  return vector_width() == VectorWidth::k32;
+}
