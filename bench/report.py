@@ -129,6 +129,10 @@ def find(rows, group, command):
     return None
 
 
+TARGETS_INTRO = ("The bounds the programs are held to on speed and memory, each with the "
+                 "figure of this run and whether it is met.")
+
+
 def targets(groups, rows):
     """The figures the programs are held to, each with what was measured."""
     checks = []
@@ -254,7 +258,7 @@ def markdown(groups, rows, table, checks, machine):
     lines += ["![Time as a multiple of cat's](benchmark.svg)", "",
               markdown_table(table), "", LEGEND, ""]
     if checks:
-        lines += ["## Targets", ""] + checks + [""]
+        lines += ["## Targets", "", TARGETS_INTRO, ""] + checks + [""]
     lines += ["## Machine", "",
               "| | |", "|---|---|",
               f"| CPU | {machine['cpu']} |",
