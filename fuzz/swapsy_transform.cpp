@@ -2,9 +2,8 @@
 // mode. The find string is often a piece of the input, so that it occurs,
 // with its letters' cases changed under -I; the replacement is the find
 // string itself, empty or other bytes. The output and the total must be
-// those of a direct search of each piece the line reader delivers: leftmost
-// occurrences that do not overlap, in the text before the piece's first zero
-// byte, with a to z taken as A to Z under -I. With the find string as its own
+// those of swap_plain, the rule itself, whatever the buffer size: each whole
+// line searched up to its first zero byte. With the find string as its own
 // replacement and no -I, the output is the input.
 #include <algorithm>
 #include <cctype>
@@ -19,49 +18,6 @@ namespace {
 std::string as_pattern(std::string_view bytes) {
   return std::string(bytes.substr(0, std::min(bytes.find('\0'), kPatternRoom - 1)));
 }
-
-char folded(char c, bool ignore_case) {
-  return ignore_case && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-// Knuth, Morris and Pratt over folded bytes: linear, so that long runs of one
-// byte cost the reference no more than the program.
-struct Search {
-  std::string pattern;  // folded
-  std::vector<std::size_t> border;
-  bool ignore_case;
-
-  Search(std::string_view find, bool ignore) : border(find.size(), 0), ignore_case(ignore) {
-    for (char c : find) pattern += folded(c, ignore_case);
-    for (std::size_t i = 1, k = 0; i < pattern.size(); ++i) {
-      while (k > 0 && pattern[i] != pattern[k]) k = border[k - 1];
-      if (pattern[i] == pattern[k]) ++k;
-      border[i] = k;
-    }
-  }
-
-  // Appends `text` with each occurrence replaced; returns their number.
-  std::int64_t replace(std::string_view text, std::string_view replacement,
-                       std::string& out) const {
-    std::int64_t count = 0;
-    std::size_t done = 0, k = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      char c = folded(text[i], ignore_case);
-      while (k > 0 && c != pattern[k]) k = border[k - 1];
-      if (c == pattern[k]) ++k;
-      if (k == pattern.size()) {
-        std::size_t start = i + 1 - k;
-        out.append(text.substr(done, start - done));
-        out.append(replacement);
-        done = i + 1;
-        k = 0;
-        ++count;
-      }
-    }
-    out.append(text.substr(done));
-    return count;
-  }
-};
 
 }  // namespace
 
@@ -112,16 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out =
       run_in_memory(kSwapsy, text, buffer_size, [&](Run& run) { total = swap_lines(run, *swap); });
 
-  Search search(find, settings->ignore_case);
   std::string expected;
   expected.reserve(out.size());
-  std::int64_t count = 0;
-  for (std::string_view piece :
-       line_pieces(text.delivered, static_cast<std::size_t>(buffer_size))) {
-    std::string_view judged = judged_text(piece);
-    count += search.replace(judged, replacement, expected);
-    expected.append(piece.substr(judged.size()));
-  }
+  std::int64_t count = swap_plain(*settings, text.delivered, expected);
   require(total == count, "the total differs from a direct count");
   require(out == expected, "the output differs from a direct replacement");
   if (replacement == find && !settings->ignore_case)

@@ -10,7 +10,6 @@
 
 #include "frame/blank.h"
 #include "frame/fail.h"
-#include "frame/line.h"
 #include "frame/platform.h"
 #include "frame/usage.h"
 #include "frame/vectors.h"
@@ -276,37 +275,28 @@ std::int64_t for_short_find_in_copy(const Swap& swap, Args&&... args) {
 }
 #endif
 
-}  // namespace
-
-std::int64_t replace_in_lines(const Swap& swap, const char* lines, std::size_t n, std::size_t piece,
-                              OutStream& out) {
+// Writes text[0, done) with every occurrence that lies wholly in text[0, n)
+// replaced, and leaves the rest: `done` ends up past the last occurrence, and
+// no occurrence starts in [done, n - m]. A short find string is searched 64
+// starts at a time; one replaced by as many bytes is written over the text.
+// Returns the number of occurrences.
+std::int64_t replace_found(const Swap& swap, char* text, std::size_t n, OutStream& out,
+                           std::size_t& done) {
   const Finder& finder = swap.finder;
-  if (finder.inner_line_feed) {
-    put_bytes(out, lines, n);
-    return 0;
-  }
   const std::size_t r = swap.r;
   std::int64_t count = 0;
-  std::size_t done = 0;
+  done = 0;
 #if defined(__SSE2__)
-  if (swap.short_find && !has_long_line(lines, lines + n, piece))
+  if (swap.short_find && swap.r == finder.m) {
     count =
-        for_short_find_in_copy<narrow::ReplaceShort, wide::ReplaceShort>(swap, lines, n, out, done);
+        for_short_find_in_copy<narrow::OverwriteShort, wide::OverwriteShort>(swap, text, n, done);
+    put_bytes(out, text, done);
+  } else if (swap.short_find) {
+    count =
+        for_short_find_in_copy<narrow::ReplaceShort, wide::ReplaceShort>(swap, text, n, out, done);
+  }
 #endif
-  // The start of the line that holds the last occurrence looked at, or a
-  // start before it: no line feed lies in [line_start, scanned).
-  std::size_t line_start = 0, scanned = 0;
-  for_each_occurrence(finder, lines, n, done, [&](std::size_t s) {
-    std::size_t end = s + finder.m;
-    if (end - line_start > piece) {
-      // Past the first piece of its line, an occurrence may straddle two
-      // pieces; the line reader would have kept it from being found.
-      if (const char* lf = find_last_byte(lines + scanned, '\n', s - scanned))
-        line_start = static_cast<std::size_t>(lf - lines) + 1;
-      scanned = s;
-      std::size_t next_piece = line_start + ((s - line_start) / piece + 1) * piece;
-      if (end > next_piece) return next_piece;
-    }
+  for_each_occurrence(finder, text, n, done, [&](std::size_t s) {
     // Short gaps and short replacements are the common case: moves of 32 and
     // 16 bytes, past what is kept where the text and the output have room,
     // save two calls for each occurrence.
@@ -314,34 +304,77 @@ std::int64_t replace_in_lines(const Swap& swap, const char* lines, std::size_t n
     std::size_t moved = (gap + 31) & ~std::size_t{31};
     if (r <= 16 && gap <= 256 && done + moved <= n && out.len + moved + 16 <= kBlockSize) {
       char* to = out.block + out.len;
-      for (std::size_t k = 0; k < gap; k += 32) std::memcpy(to + k, lines + done + k, 32);
+      for (std::size_t k = 0; k < gap; k += 32) std::memcpy(to + k, text + done + k, 32);
       std::memcpy(to + gap, swap.replacement, 16);
       out.len += gap + r;
     } else {
-      put_bytes(out, lines + done, gap);
+      put_bytes(out, text + done, gap);
       put_bytes(out, swap.replacement, r);
     }
-    done = end;
+    done = s + finder.m;
     ++count;
-    return end;
+    return done;
   });
-  put_bytes(out, lines + done, n - done);
   return count;
 }
 
-std::int64_t replace_all(const Swap& swap, const char* line, std::size_t n, OutStream& out) {
-  const void* zero = std::memchr(line, '\0', n);
-  std::size_t text =
-      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - line) : n;
-  std::int64_t count = replace_in_lines(swap, line, text, kOnePiece, out);
-  put_bytes(out, line + text, n - text);
-  return count;
+// The bytes of a line not yet written that an occurrence may still begin
+// with, when the line goes on in the next block: fewer than the find string.
+struct Carry {
+  char bytes[kPatternRoom];
+  std::size_t n = 0;
+};
+
+// After replace_found on text[0, n): writes the bytes from `done` on, or,
+// while the line's text goes on, those that no occurrence can begin with, and
+// carries the rest.
+void settle(const Swap& swap, const char* text, std::size_t n, std::size_t done, bool ended,
+            Carry& carry, OutStream& out) {
+  std::size_t keep = n;
+  if (!ended) {
+    std::size_t open = n >= swap.finder.m - 1 ? n - (swap.finder.m - 1) : 0;
+    keep = done > open ? done : open;
+  }
+  put_bytes(out, text + done, keep - done);
+  std::memcpy(carry.bytes, text + keep, n - keep);
+  carry.n = n - keep;
 }
 
-namespace {
+// A part text[0, n) of a line whose text does not end in one block, after the
+// carry; `ended` when the line's text ends with it. Returns the number of
+// occurrences.
+std::int64_t replace_in_part(const Swap& swap, char* text, std::size_t n, bool ended, Carry& carry,
+                             OutStream& out) {
+  const std::size_t m = swap.finder.m;
+  std::int64_t count = 0;
+  std::size_t from = 0, done = 0;
+  if (carry.n > 0) {
+    // The carry and the next m - 1 bytes hold every occurrence that begins in
+    // the carry, and none that begins after it.
+    char window[2 * kPatternRoom];
+    std::size_t take = n < m - 1 ? n : m - 1;
+    std::memcpy(window, carry.bytes, carry.n);
+    std::memcpy(window + carry.n, text, take);
+    std::size_t w = carry.n + take;
+    count += replace_found(swap, window, w, out, done);
+    if (take == n) {
+      settle(swap, window, w, done, ended, carry, out);
+      return count;
+    }
+    if (done < carry.n) {
+      put_bytes(out, window + done, carry.n - done);
+      done = carry.n;
+    }
+    from = done - carry.n;
+    carry.n = 0;
+  }
+  count += replace_found(swap, text + from, n - from, out, done);
+  settle(swap, text + from, n - from, done, ended, carry, out);
+  return count;
+}
 
 // The bytes of block[0, n) up to and including its last line feed before any
-// zero byte: whole lines that need no copy into the line buffer.
+// zero byte: whole lines, searched where they lie.
 std::size_t whole_lines(const char* block, std::size_t n) {
   if (const void* zero = std::memchr(block, '\0', n))
     n = static_cast<std::size_t>(static_cast<const char*>(zero) - block);
@@ -349,39 +382,52 @@ std::size_t whole_lines(const char* block, std::size_t n) {
   return lf != nullptr ? static_cast<std::size_t>(lf - block) + 1 : 0;
 }
 
+// Where the next byte of the input lies in its line.
+enum class InLine { kStart, kText, kPastZero };
+
 }  // namespace
 
 std::int64_t swap_lines(Run& run, const Swap& swap) {
   InStream& in = run.in;
-  const std::size_t piece = run.limit - 1;
+  OutStream& out = run.out;
   std::int64_t total = 0;
-  bool at_line_start = true;
-  for (;;) {
-    if (in.pos == in.end && !refill(in)) break;
-    std::size_t whole = at_line_start ? whole_lines(in.block + in.pos, in.end - in.pos) : 0;
-    if (whole > 0) {
-      char* lines = in.block + in.pos;
-      in.pos += whole;
-#if defined(__SSE2__)
-      if (swap.short_find && swap.r == swap.finder.m &&
-          !has_long_line(lines, lines + whole, piece)) {
+  Carry carry;
+  InLine where = InLine::kStart;
+  if (swap.finder.inner_line_feed) {  // a line ends before any occurrence would
+    for (; in.pos < in.end || refill(in); in.pos = in.end)
+      put_bytes(out, in.block + in.pos, in.end - in.pos);
+    return 0;
+  }
+  while (in.pos < in.end || refill(in)) {
+    char* from = in.block + in.pos;
+    std::size_t available = in.end - in.pos;
+    if (where == InLine::kStart) {
+      if (std::size_t whole = whole_lines(from, available); whole > 0) {
         std::size_t done = 0;
-        total += for_short_find_in_copy<narrow::OverwriteShort, wide::OverwriteShort>(swap, lines,
-                                                                                      whole, done);
-        put_bytes(run.out, lines, done);
-        // What is left is shorter than a piece, so it is one as it stands.
-        total += replace_in_lines(swap, lines + done, whole - done, kOnePiece, run.out);
+        total += replace_found(swap, from, whole, out, done);
+        put_bytes(out, from + done, whole - done);
+        in.pos += whole;
         continue;
       }
-#endif
-      total += replace_in_lines(swap, lines, whole, piece, run.out);
+    }
+    const void* lf = std::memchr(from, '\n', available);
+    std::size_t n = lf != nullptr
+                        ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1
+                        : available;
+    if (where == InLine::kPastZero) {  // the rest of the line passes as it is
+      put_bytes(out, from, n);
+      in.pos += n;
+      if (lf != nullptr) where = InLine::kStart;
       continue;
     }
-    std::size_t n = read_line(run.line, run.limit, in);
-    if (n == 0) break;
-    total += replace_all(swap, run.line, n, run.out);
-    at_line_start = run.line[n - 1] == '\n';
+    const void* zero = std::memchr(from, '\0', n);
+    if (zero != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(zero) - from);
+    total += replace_in_part(swap, from, n, lf != nullptr || zero != nullptr, carry, out);
+    in.pos += n;
+    where = zero != nullptr ? InLine::kPastZero : lf != nullptr ? InLine::kStart : InLine::kText;
   }
+  // The input ends within a line: no occurrence begins in what is carried.
+  put_bytes(out, carry.bytes, carry.n);
   return total;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "frame/program.h"
 #include "frame/run.h"
@@ -74,25 +76,20 @@ struct Swap {
 
 void prepare_swap(Swap& swap, const SwapsySettings& settings);
 
-// Writes lines[0, n) with every occurrence replaced, as the line reader
-// would deliver the lines in it, in pieces of at most `piece` bytes: an
-// occurrence that straddles two pieces is none. The lines hold no zero byte;
-// all but the last end with a line feed. Returns the number of occurrences.
-std::int64_t replace_in_lines(const Swap& swap, const char* lines, std::size_t n, std::size_t piece,
-                              OutStream& out);
-
-// The `piece` of a text that is one piece already.
-inline constexpr std::size_t kOnePiece = SIZE_MAX;
-
-// Writes one piece of n bytes from the line reader with every occurrence in
-// its text (the bytes before its first zero byte) replaced; the bytes after
-// the text pass as they are. Returns the number of occurrences.
-std::int64_t replace_all(const Swap& swap, const char* line, std::size_t n, OutStream& out);
-
-// Swapsy's line loop over the whole input: runs of whole lines are searched
-// where they lie in the input block, a line that crosses the end of the block
-// or holds a zero byte goes through the line buffer. Returns the pattern total.
+// Swapsy's line loop over the whole input, with the output and the total of
+// swap_plain: runs of whole lines are searched where they lie in the input
+// block; a line that crosses the end of a block, or whose text ends at a zero
+// byte, is searched part by part, with fewer bytes than the find string
+// carried from one part to the next. Returns the pattern total.
 std::int64_t swap_lines(Run& run, const Swap& swap);
+
+// The rule that swap_lines follows, the plain way, over the bytes the input
+// delivers (standard input's text mode already applied): each line, up to and
+// including its line feed, searched whole, from its start up to its first
+// zero byte, at every start in turn, with a to z taken as A to Z under -I;
+// each occurrence replaced, and the search going on after it. Appends the
+// output to `out` and returns the pattern total.
+std::int64_t swap_plain(const SwapsySettings& settings, std::string_view input, std::string& out);
 
 // "\n%ld patterns replaced.\n", unless quiet.
 void print_summary(const SwapsySettings& settings, std::int64_t total);

@@ -1,5 +1,4 @@
 // swapsy: every occurrence of a find string replaced, or deleted.
-#include <algorithm>
 #include <csignal>
 
 #include "tests/e2e/case.h"
@@ -97,16 +96,25 @@ std::string echoed_codes(const std::string& bytes) {
 
 const std::string kMiB(std::size_t{1} << 20, 'x');
 
-// A 1 MiB line of x with every xx replaced by y, as the line reader delivers
-// it in pieces of 24999 bytes: an odd piece keeps one x at its end, and no
-// occurrence spans two pieces. Returns the line and adds the occurrences.
-std::string mib_with_xx_as_y(long& total) {
-  std::string line;
-  for (std::size_t at = 0; at < kMiB.size(); at += 24999) {
-    std::size_t n = std::min<std::size_t>(24999, kMiB.size() - at);
-    line += std::string(n / 2, 'y') + std::string(n % 2, 'x');
-    total += static_cast<long>(n / 2);
+// The size of the blocks in which the programs read a named file.
+constexpr std::size_t kReadBlock = std::size_t{1} << 18;
+
+// One line of x about 600 kB long with `find` put in at each of `starts`,
+// and the same line with `by` there instead.
+struct PlantedLine {
+  std::string in, out;
+};
+PlantedLine planted(const std::vector<std::size_t>& starts, const std::string& find,
+                    const std::string& by) {
+  PlantedLine line;
+  std::size_t at = 0;
+  for (std::size_t s : starts) {
+    line.in += std::string(s - at, 'x') + find;
+    line.out += std::string(s - at, 'x') + by;
+    at = s + find.size();
   }
+  line.in += std::string(600000 - at, 'x') + "\n";
+  line.out += std::string(600000 - at, 'x') + "\n";
   return line;
 }
 
@@ -171,10 +179,27 @@ const std::vector<Case>& cases() {
           swap("a rebuilt line larger than the buffer is written whole",
                {"-B1000", "-F'a'", "-R'bb'"}, finds("a") + replaces("bb") + kCaseSensitive,
                std::string(998, 'a') + "\n", std::string(1996, 'b') + "\n", 998),
-          swap("an occurrence across two pieces of a long line is none", {"-B1000", "-F'ab'"},
-               finds("ab") + replaces_codes("") + kCaseSensitive,
+          swap("an occurrence across the buffer's length of a long line is found",
+               {"-B1000", "-F'ab'"}, finds("ab") + replaces_codes("") + kCaseSensitive,
                std::string(998, 'x') + "ab\n" + std::string(997, 'x') + "ab\n",
-               std::string(998, 'x') + "ab\n" + std::string(997, 'x') + "\n", 1),
+               std::string(998, 'x') + "\n" + std::string(997, 'x') + "\n", 2),
+          // A line is searched whole: -B bounds the memory, never a line.
+          [] {
+            // Across the first and the 600th stretch of 999 bytes (-B1000),
+            // and across the ends of the first two blocks of the input.
+            PlantedLine line =
+                planted({998, kReadBlock - 2, 2 * kReadBlock - 1, 600 * 999 - 1}, "foo", "<>");
+            return swap("four occurrences across the buffer's length and the input's blocks",
+                        {"-B1000", "-F'foo'", "-R'<>'"},
+                        finds("foo") + replaces("<>") + kCaseSensitive, line.in, line.out, 4);
+          }(),
+          [] {
+            PlantedLine line = planted({kReadBlock - 1}, "abc", "Z");
+            return swap("a find string whose first byte ends a block of the input",
+                        {"-B1000", "-F'abc'", "-R'Z'"},
+                        finds("abc") + replaces("Z") + kCaseSensitive, line.in + "abc\n",
+                        line.out + "Z\n", 2);
+          }(),
           swap("a 255-byte find string as codes", {"-F" + codes_of(k255), "-R'!'"},
                finds_codes(echoed_codes(k255)) + replaces("!") + kCaseSensitive,
                std::string(300, 'a') + k255 + "a\n", std::string(300, 'a') + "!a\n", 1),
@@ -300,13 +325,10 @@ const std::vector<Case>& cases() {
 
           // Faults: lines far beyond the buffer, nothing to read, a reader that
           // goes away, a read that fails.
-          [] {
-            long total = 0;
-            std::string line = mib_with_xx_as_y(total);
-            return swap("a line of 1 MiB is searched in pieces of 24999 bytes", {"-F'xx'", "-R'y'"},
-                        finds("xx") + replaces("y") + kCaseSensitive, kMiB + "\nxx\n",
-                        line + "\ny\n", total + 1);
-          }(),
+          swap("a line of 1 MiB is searched whole", {"-F'xx'", "-R'y'"},
+               finds("xx") + replaces("y") + kCaseSensitive, kMiB + "\nxx\n",
+               std::string(kMiB.size() / 2, 'y') + "\ny\n",
+               static_cast<long>(kMiB.size() / 2) + 1),
           {.name = "a line of 1 MiB from standard input",
            .args = {"-P", "-F'xy'", "-R'z'"},
            .in = kMiB + "y\r\n",

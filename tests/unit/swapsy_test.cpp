@@ -31,44 +31,32 @@ std::size_t direct_find(const std::string& text, const std::string& find, bool i
   return kNotFound;
 }
 
-// The whole run as the line reader, the direct search and the in-place
-// rebuild would make it: pieces of at most limit - 1 bytes, each searched up
-// to its first zero byte.
-std::string direct_swap(std::string input, const std::string& find, const std::string& replacement,
-                        bool ignore_case, std::size_t limit, bool text_mode, std::int64_t& total) {
+SwapsySettings settings_of(const std::string& find, const std::string& replacement,
+                           bool ignore_case) {
+  SwapsySettings settings;
+  std::strcpy(settings.find.text, find.c_str());
+  std::strcpy(settings.replacement.text, replacement.c_str());
+  settings.ignore_case = ignore_case;
+  return settings;
+}
+
+// The whole run by the plain rule, over what the input delivers.
+std::string plain_swap(std::string input, const std::string& find, const std::string& replacement,
+                       bool ignore_case, bool text_mode, std::int64_t& total) {
   if (text_mode) {
     input = input.substr(0, input.find('\x1a'));
     std::erase(input, '\r');
   }
   std::string out;
-  for (std::size_t pos = 0; pos < input.size();) {
-    std::size_t n = 0;
-    while (n < limit - 1 && pos + n < input.size())
-      if (input[pos + n++] == '\n') break;
-    std::string piece = input.substr(pos, n);
-    pos += n;
-    std::string text = piece.substr(0, piece.find('\0'));
-    std::size_t done = 0;
-    for (std::size_t s = direct_find(text, find, ignore_case, 0); s != kNotFound;
-         s = direct_find(text, find, ignore_case, done)) {
-      out += piece.substr(done, s - done) + replacement;
-      done = s + find.size();
-      ++total;
-    }
-    out += piece.substr(done);
-  }
+  total = swap_plain(settings_of(find, replacement, ignore_case), input, out);
   return out;
 }
 
 std::string swap_in_memory(const std::string& input, const std::string& find,
                            const std::string& replacement, bool ignore_case, std::size_t limit,
                            bool text_mode, std::int64_t& total, bool narrow = false) {
-  SwapsySettings settings;
-  std::strcpy(settings.find.text, find.c_str());
-  std::strcpy(settings.replacement.text, replacement.c_str());
-  settings.ignore_case = ignore_case;
   auto swap = std::make_unique<Swap>();
-  prepare_swap(*swap, settings);
+  prepare_swap(*swap, settings_of(find, replacement, ignore_case));
   if (narrow) swap->wide = false;
 
   auto run = std::make_unique<Run>();
@@ -220,10 +208,10 @@ TEST(Search, CaseRule) {
   }
 }
 
-// The whole line loop on memory streams, against the line reader's pieces,
-// the direct search and the rebuild: lines shorter and longer than the
-// buffer, zero bytes, lines across the input's blocks, standard input's mode.
-TEST(SwapLines, AgreesWithTheLineByLineRun) {
+// The whole line loop on memory streams, against the plain rule: lines
+// shorter and longer than the buffer, zero bytes, lines across the input's
+// blocks, standard input's mode. The buffer size changes nothing.
+TEST(SwapLines, AgreesWithThePlainRuleWhateverTheBuffer) {
   std::mt19937 random(99);
   struct Row {
     std::string alphabet;
@@ -235,18 +223,20 @@ TEST(SwapLines, AgreesWithTheLineByLineRun) {
       {"aAb\n\0"s, 30, 20000, false},
       {"ab\r\n\x1a", 50, 5000, true},
       {"abc\n", 1000, 400000, false},                 // lines across the input's blocks
-      {"abbbbbbbbbbbbbb\n\0"s, 1000, 300000, false},  // long lines in pieces, zeros among them
+      {"abbbbbbbbbbbbbb\n\0"s, 1000, 300000, false},  // long lines, zeros among them
+      {"aAb", 1000, 600000, false},                   // one line over three blocks
+      {"abbbbbbb\0"s, 25000, 600000, false},          // and zero bytes in it
   };
   for (const Row& row : rows) {
     for (int round = 0; round < 12; ++round) {
       std::string input = random_text(random, row.alphabet, row.size);
       std::string letters = "aAbc\n";
-      std::string find = random_find(random, input, letters, round % 3 ? 3 : 12);
+      std::string find = random_find(random, input, letters, round % 3 ? 3 : round % 2 ? 12 : 255);
       std::string replacement = random_text(random, "xyz\n", random() % (round % 2 ? 4 : 30));
       bool ignore_case = round % 4 == 1;
       std::int64_t total = 0, expected_total = 0;
-      std::string expected = direct_swap(input, find, replacement, ignore_case, row.limit,
-                                         row.text_mode, expected_total);
+      std::string expected =
+          plain_swap(input, find, replacement, ignore_case, row.text_mode, expected_total);
       std::string got =
           swap_in_memory(input, find, replacement, ignore_case, row.limit, row.text_mode, total);
       ASSERT_EQ(total, expected_total) << row.alphabet << " / " << find;
@@ -255,29 +245,57 @@ TEST(SwapLines, AgreesWithTheLineByLineRun) {
   }
 }
 
-TEST(SwapLines, LongLinesAndOccurrencesAtThePieces) {
+// Occurrences at the points where a long line used to be cut, and at the
+// ends of the input's blocks, where the search carries the line's last bytes
+// into the next block.
+TEST(SwapLines, LongLinesAndOccurrencesAcrossPiecesAndBlocks) {
+  const std::size_t kBlock = kBlockSize;
+  const std::string k255 = std::string(127, 'a') + "b" + std::string(127, 'a');
   struct Row {
     std::string input, find, replacement;
     std::size_t limit;
+    std::int64_t total;
   } rows[] = {
       // A rebuilt line far larger than the buffer is written whole.
-      {std::string(998, 'a') + "\n", "a", "bb", 1000},
-      // An occurrence across the point between two pieces is none.
-      {std::string(998, 'x') + "ab" + "\n", "ab", "", 1000},
-      {std::string(997, 'x') + "ab" + "\n", "ab", "", 1000},
-      {std::string(3000, 'x') + "\n", "xx", "y", 1000},
+      {std::string(998, 'a') + "\n", "a", "bb", 1000, 998},
+      // An occurrence across the point between two pieces is found.
+      {std::string(998, 'x') + "ab" + "\n", "ab", "", 1000, 1},
+      {std::string(997, 'x') + "ab" + "\n", "ab", "", 1000, 1},
+      {std::string(3000, 'x') + "\n", "xx", "y", 1000, 1500},
+      // Across the end of the first block: the first byte ends it, the last
+      // byte ends it, or its middle does.
+      {std::string(kBlock - 1, 'x') + "abc\n", "abc", "", 1000, 1},
+      {std::string(kBlock - 3, 'x') + "abc\n", "abc", "ZZ", 1000, 1},
+      {std::string(kBlock - 2, 'x') + "abc", "abc", "Z", 1000, 1},
+      {std::string(kBlock - 1, 'x') + "a" + "\n", "a\n", "!", 1000, 1},
+      {std::string(kBlock - 100, 'x') + k255 + "y", k255, "!", 1000, 1},
+      {std::string(kBlock - 1, 'x') + k255, k255, "", 25000, 1},
+      {std::string(kBlock - 254, 'x') + k255 + k255, k255, "?", 1000, 2},
+      // A carry that turns out to begin no occurrence, at the end of the
+      // input, at a zero byte or at a line feed; or one that holds two.
+      {std::string(kBlock - 2, 'x') + "ab", "abc", "Z", 1000, 0},
+      {std::string(kBlock - 2, 'x') + "ab\0c\nabc"s, "abc", "Z", 1000, 1},
+      {std::string(kBlock - 2, 'x') + "ab\nc", "abc", "Z", 1000, 0},
+      {std::string(kBlock - 6, 'x') + "aXaXaX", "aX", "-", 1000, 3},
+      {std::string(kBlock - 1, 'a') + std::string(2 * kBlock, 'a') + "\n", "aaa", "b", 25000,
+       static_cast<std::int64_t>(kBlock) - 1},
       // A line feed only at the end of the find string.
-      {"a\r\nb\r\nc", "\r\n", "\n", 1000},
-      {"a\nb\nc\n", "\nb", "", 1000},
-      {"b\0b\n"s, "b", "X", 1000},
+      {"a\r\nb\r\nc", "\r\n", "\n", 1000, 2},
+      {"a\nb\nc\n", "\nb", "", 1000, 0},
+      {std::string(kBlock - 1, 'a') + "\nb", "\nb", "", 1000, 0},
+      {"b\0b\n"s, "b", "X", 1000, 1},
   };
   for (const Row& row : rows) {
-    std::int64_t total = 0, expected_total = 0;
-    std::string expected =
-        direct_swap(row.input, row.find, row.replacement, false, row.limit, false, expected_total);
-    EXPECT_EQ(swap_in_memory(row.input, row.find, row.replacement, false, row.limit, false, total),
-              expected);
-    EXPECT_EQ(total, expected_total);
+    for (bool ignore_case : {false, true}) {
+      std::int64_t total = 0, expected_total = 0;
+      std::string expected =
+          plain_swap(row.input, row.find, row.replacement, ignore_case, false, expected_total);
+      EXPECT_EQ(expected_total, row.total) << row.find;
+      EXPECT_TRUE(swap_in_memory(row.input, row.find, row.replacement, ignore_case, row.limit,
+                                 false, total) == expected)
+          << row.find << " at " << row.input.size();
+      EXPECT_EQ(total, expected_total) << row.find;
+    }
   }
 }
 
@@ -293,11 +311,13 @@ TEST(SwapLines, ShortFindStrings) {
       // The last rounds search with 16-byte vectors where the machine would
       // take 32-byte ones.
       bool narrow = round >= 6;
-      // Lines of a few to a few hundred bytes, from the letters of the find
-      // strings in both cases.
+      // Lines of a few to a few hundred bytes, in rounds 4 and 5 up to 300 kB
+      // long, across the input's blocks, from the letters of the find strings
+      // in both cases.
+      std::size_t longest = round < 3 ? 40 : round == 4 || round == 5 ? 300000 : 400;
       std::string input;
       while (input.size() < 300000) {
-        input += random_text(random, "aAbB", random() % (round < 3 ? 40 : 400));
+        input += random_text(random, "aAbB", random() % longest);
         input += '\n';
       }
       std::string replacement = round % 2 ? random_text(random, "abAB", find.size())
@@ -306,7 +326,7 @@ TEST(SwapLines, ShortFindStrings) {
       std::size_t limit = round % 3 == 2 ? 100 : 25000;
       std::int64_t total = 0, expected_total = 0;
       std::string expected =
-          direct_swap(input, find, replacement, ignore_case, limit, false, expected_total);
+          plain_swap(input, find, replacement, ignore_case, false, expected_total);
       std::string got =
           swap_in_memory(input, find, replacement, ignore_case, limit, false, total, narrow);
       ASSERT_EQ(total, expected_total) << find << " / " << replacement << ", round " << round;
