@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected;
   expected.reserve(out.size());
   std::int64_t count = swap_plain(*settings, text.delivered, expected);
-  require(total == count, "the total differs from a direct count");
-  require(out == expected, "the output differs from a direct replacement");
+  require(total == count, "the total differs from the plain rule's");
+  require(out == expected, "the output differs from the plain rule's");
   if (replacement == find && !settings->ignore_case)
     require(out == text.delivered, "the find string as its own replacement changed the input");
   return 0;

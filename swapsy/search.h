@@ -5,12 +5,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 inline constexpr std::size_t kNotFound = SIZE_MAX;
+
+// The search's rule, plainly: the first start s from `from` on at which the
+// |find| bytes of text equal those of `find`, every start compared in turn,
+// with a to z taken as A to Z under `ignore_case`; or kNotFound.
+std::size_t find_first_plain(std::string_view find, std::string_view text, std::size_t from,
+                             bool ignore_case);
 
 // The find string prepared once for a run.
 struct Finder {

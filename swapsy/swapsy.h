@@ -76,20 +76,22 @@ struct Swap {
 
 void prepare_swap(Swap& swap, const SwapsySettings& settings);
 
-// Swapsy's line loop over the whole input, with the output and the total of
-// swap_plain: runs of whole lines are searched where they lie in the input
-// block; a line that crosses the end of a block, or whose text ends at a zero
-// byte, is searched part by part, with fewer bytes than the find string
-// carried from one part to the next. Returns the pattern total.
-std::int64_t swap_lines(Run& run, const Swap& swap);
-
-// The rule that swap_lines follows, the plain way, over the bytes the input
-// delivers (standard input's text mode already applied): each line, up to and
-// including its line feed, searched whole, from its start up to its first
-// zero byte, at every start in turn, with a to z taken as A to Z under -I;
-// each occurrence replaced, and the search going on after it. Appends the
-// output to `out` and returns the pattern total.
+// Swapsy's rule, the plain way, over the bytes the input delivers (standard
+// input's text mode already applied): each line, up to and including its
+// line feed, searched whole from its start up to its first zero byte with
+// find_first_plain; each occurrence replaced, and the search going on after
+// it. Appends the output to `out` and returns the pattern total.
 std::int64_t swap_plain(const SwapsySettings& settings, std::string_view input, std::string& out);
+
+// Swapsy's line loop, the fast way. It searches a run of whole lines in the
+// input block as one text, where it lies: a find string whose only line feed
+// is its last byte cannot match across a line end, and one with a line feed
+// before its end matches nowhere, so that the input is copied. A line that
+// crosses the end of a block, or whose text ends at a zero byte, is searched
+// part by part; this stays equal to swap_plain because an occurrence that a
+// part does not hold whole begins in its last m - 1 bytes, which are carried
+// and searched with the next part's first m - 1. Returns the pattern total.
+std::int64_t swap_lines(Run& run, const Swap& swap);
 
 // "\n%ld patterns replaced.\n", unless quiet.
 void print_summary(const SwapsySettings& settings, std::int64_t total);

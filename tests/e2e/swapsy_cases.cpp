@@ -327,8 +327,7 @@ const std::vector<Case>& cases() {
           // goes away, a read that fails.
           swap("a line of 1 MiB is searched whole", {"-F'xx'", "-R'y'"},
                finds("xx") + replaces("y") + kCaseSensitive, kMiB + "\nxx\n",
-               std::string(kMiB.size() / 2, 'y') + "\ny\n",
-               static_cast<long>(kMiB.size() / 2) + 1),
+               std::string(kMiB.size() / 2, 'y') + "\ny\n", static_cast<long>(kMiB.size() / 2) + 1),
           {.name = "a line of 1 MiB from standard input",
            .args = {"-P", "-F'xy'", "-R'z'"},
            .in = kMiB + "y\r\n",

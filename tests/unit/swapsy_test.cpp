@@ -15,22 +15,6 @@ using namespace std::string_literals;
 
 namespace {
 
-unsigned char fold(unsigned char c, bool ignore_case) {
-  return ignore_case && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-}
-
-// The direct search: every start from `from` on, compared in turn.
-std::size_t direct_find(const std::string& text, const std::string& find, bool ignore_case,
-                        std::size_t from) {
-  std::size_t m = find.size();
-  for (std::size_t s = from; s + m <= text.size(); ++s) {
-    std::size_t k = 0;
-    while (k < m && fold(text[s + k], ignore_case) == fold(find[k], ignore_case)) ++k;
-    if (k == m) return s;
-  }
-  return kNotFound;
-}
-
 SwapsySettings settings_of(const std::string& find, const std::string& replacement,
                            bool ignore_case) {
   SwapsySettings settings;
@@ -119,7 +103,7 @@ const Alphabet kAlphabets[] = {
 
 }  // namespace
 
-TEST(Search, AgreesWithTheDirectSearch) {
+TEST(Search, AgreesWithThePlainSearch) {
   std::mt19937 random(20240501);
   for (const Alphabet& alphabet : kAlphabets) {
     bool has_zero = alphabet.bytes.find('\0') != std::string::npos;
@@ -132,13 +116,13 @@ TEST(Search, AgreesWithTheDirectSearch) {
         Finder finder;
         prepare_finder(finder, find.c_str(), ignore_case);
         std::int64_t count = 0;
-        for (std::size_t s = direct_find(text, find, ignore_case, 0); s != kNotFound;
-             s = direct_find(text, find, ignore_case, s + find.size()))
+        for (std::size_t s = find_first_plain(find, text, 0, ignore_case); s != kNotFound;
+             s = find_first_plain(find, text, s + find.size(), ignore_case))
           ++count;
         ASSERT_EQ(count_occurrences(finder, text.data(), text.size()), count)
             << text << " / " << find;
         for (std::size_t from = 0; from <= text.size(); ++from) {
-          std::size_t expected = direct_find(text, find, ignore_case, from);
+          std::size_t expected = find_first_plain(find, text, from, ignore_case);
           ASSERT_EQ(find_first(finder, text.data(), text.size(), from), expected)
               << alphabet.name << " " << text << " / " << find << " from " << from;
           ASSERT_EQ(find_first_two_way(finder, text.data(), text.size(), from), expected)
@@ -179,7 +163,7 @@ TEST(Search, NearMissesEverywhere) {
     prepare_finder(finder, find.c_str(), false);
     for (std::size_t from = 0; from < text.size(); from += 97)
       ASSERT_EQ(find_first(finder, text.data(), text.size(), from),
-                direct_find(text, find, false, from))
+                find_first_plain(find, text, from, false))
           << unit << " / " << find;
   }
 }
