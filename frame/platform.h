@@ -39,6 +39,9 @@ int open_for_reading(const char* name);
 // A named file created or emptied for binary writing, or -1.
 int open_for_writing(const char* name);
 
+// Errors are the system's codes: errno values, or the codes of
+// GetLastError.
+
 // Returns 0 or the error of the close.
 int close_descriptor(int fd);
 

@@ -17,7 +17,7 @@ struct InStream {
   std::size_t memory_left = 0;
   bool text_mode = false;        // standard input: every byte 13 dropped, byte 26 ends the input
   bool at_end = false;           // nothing more will come
-  int error = 0;                 // errno of a read that failed; the input ends there
+  int error = 0;                 // the system's code of a failed read; the input ends there
   std::size_t pos = 0, end = 0;  // the bytes not yet taken: block[pos, end)
   char block[kBlockSize + kBlockSlack];
 };
