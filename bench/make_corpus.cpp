@@ -6,6 +6,8 @@
 //   make_corpus prose-crlf BYTES SEED FILE    the same prose with CR LF line ends
 //   make_corpus long-lines BYTES SEED FILE    paragraphs as single lines of 50 kB to 2 MB
 //   make_corpus swapsy-worst BYTES SEED FILE  runs of 253 'a' and a 'b', see below
+//   make_corpus short-lines BYTES SEED FILE   lines of one to five words, CR LF ends
+//   make_corpus utf8 BYTES SEED FILE          prose in Russian, some in German, UTF-8
 //   make_corpus cues FILE                     cuegap's ten start strings
 //
 // A file ends with a whole line and is at most BYTES long.
@@ -48,6 +50,64 @@ constexpr std::string_view kWords[] = {
     "where",    "which",      "while",   "who",       "will",    "with",      "without", "woman",
     "work",     "world",      "would",   "year",      "yet",     "you",       "young",   "your",
 };
+
+// Russian and German words in UTF-8, all in lower case but the German nouns.
+constexpr std::string_view kRussianWords[] = {
+    "а",      "без",   "бы",      "был",     "была",    "было",    "быть",    "в",      "вот",
+    "время",  "всё",   "всегда",  "где",     "говорил", "год",     "город",   "да",     "даже",
+    "день",   "для",   "до",      "дом",     "другой",  "его",     "если",    "есть",   "ещё",
+    "жизнь",  "за",    "здесь",   "знать",   "и",       "из",      "или",     "их",     "к",
+    "как",    "когда", "который", "кто",     "лицо",    "люди",    "мы",      "на",     "над",
+    "надо",   "не",    "него",    "нет",     "ни",      "но",      "ну",      "о",      "один",
+    "он",     "она",   "они",     "от",      "очень",   "по",      "под",     "после",  "потом",
+    "потому", "при",   "раз",     "ребёнок", "рука",    "с",       "сам",     "свой",   "сказал",
+    "слово",  "со",    "сразу",   "так",     "там",     "теперь",  "то",      "только", "тот",
+    "у",      "уже",   "хорошо",  "хотя",    "час",     "человек", "через",   "что",    "чтобы",
+    "шёл",    "это",   "я",       "ясно",    "вопрос",  "работа",  "сторона", "глаза",  "дорога",
+    "земля",  "мысль", "окно",    "письмо",  "голова",  "утро",
+};
+constexpr std::string_view kGermanWords[] = {
+    "aber",    "alle",   "als",  "auch",    "auf",  "aus",   "bei",   "bis",   "das",    "dass",
+    "dem",     "den",    "der",  "die",     "doch", "durch", "ein",   "eine",  "für",    "gegen",
+    "hat",     "ich",    "im",   "immer",   "ist",  "Jahr",  "jetzt", "Kind",  "können", "Leben",
+    "mit",     "müssen", "nach", "nicht",   "noch", "nur",   "oder",  "schön", "sehr",   "sich",
+    "sie",     "Straße", "über", "um",      "und",  "uns",   "viel",  "vom",   "vor",    "während",
+    "war",     "Welt",   "wenn", "wie",     "wir",  "würde", "zu",    "zum",   "zurück", "Zeit",
+    "Mädchen", "Tür",    "Öl",   "äußerst",
+};
+
+struct Vocabulary {
+  const std::string_view* words;
+  std::size_t count;
+  std::string_view frequent;  // one word in 14
+};
+
+constexpr Vocabulary kEnglish{kWords, std::size(kWords), "the"};
+constexpr Vocabulary kRussian{kRussianWords, std::size(kRussianWords), "и"};
+constexpr Vocabulary kGerman{kGermanWords, std::size(kGermanWords), "die"};
+
+// The number of characters of UTF-8 text: the bytes that do not continue one.
+std::size_t characters(std::string_view text) {
+  std::size_t count = 0;
+  for (char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return count;
+}
+
+// Puts the letter at `at` in upper case: ASCII, the Latin-1 letters of UTF-8
+// (ä to Ü) and the Russian alphabet.
+void capitalize(std::string& text, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  auto set = [&](std::size_t i, unsigned value) { text[i] = static_cast<char>(value); };
+  if (byte(at) >= 'a' && byte(at) <= 'z') {
+    set(at, byte(at) - 'a' + 'A');
+  } else if (at + 1 < text.size()) {
+    unsigned lead = byte(at), next = byte(at + 1);
+    if (lead == 0xC3 && next >= 0xA0 && next <= 0xBE && next != 0xB7) set(at + 1, next - 0x20);
+    if (lead == 0xD0 && next >= 0xB0 && next <= 0xBF) set(at + 1, next - 0x20);
+    if (lead == 0xD1 && next >= 0x80 && next <= 0x8F) set(at, 0xD0), set(at + 1, next + 0x20);
+    if (lead == 0xD1 && next == 0x91) set(at, 0xD0), set(at + 1, 0x81);  // ё
+  }
+}
 
 struct Random {
   std::uint64_t state;
@@ -106,6 +166,7 @@ void put_line(Writer& writer, std::string_view line) {
 // that "the" and "The" both occur often.
 struct Prose {
   Random random;
+  Vocabulary vocabulary = kEnglish;
   bool sentence_start = true;
   int sentence_words = 0;
 };
@@ -123,11 +184,12 @@ void end_sentence(Prose& prose, std::string& line) {
 
 void add_word(Prose& prose, std::string& line) {
   if (!line.empty() && line.back() != ' ' && line.back() != '\t') line += ' ';
+  const Vocabulary& words = prose.vocabulary;
   std::string_view word =
-      one_in(prose.random, 14) ? "the" : kWords[below(prose.random, std::size(kWords))];
+      one_in(prose.random, 14) ? words.frequent : words.words[below(prose.random, words.count)];
   std::size_t at = line.size();
   line += word;
-  if (prose.sentence_start) line[at] = static_cast<char>(line[at] - 'a' + 'A');
+  if (prose.sentence_start) capitalize(line, at);
   prose.sentence_start = false;
   ++prose.sentence_words;
   if (prose.sentence_words >= 4 && one_in(prose.random, 9)) {
@@ -137,13 +199,18 @@ void add_word(Prose& prose, std::string& line) {
   }
 }
 
-// Adds words until the line is at least `width` bytes long.
+// Adds words until the line is at least `width` characters long.
 void fill_to(Prose& prose, std::string& line, std::size_t width) {
-  while (line.size() < width) add_word(prose, line);
+  std::size_t count = characters(line);
+  while (count < width) {
+    std::size_t before = line.size();
+    add_word(prose, line);
+    count += characters(std::string_view(line).substr(before));
+  }
 }
 
-// Full lines are 66 bytes or longer, more than gaplin's default 64 for a
-// short line; the last line of a paragraph is at most 62.
+// Full lines are 66 characters or longer, more than gaplin's default 64 for
+// a short line; the last line of a paragraph is at most 62.
 void write_paragraph(Prose& prose, Writer& writer, std::string& line) {
   std::size_t lines = between(prose.random, 2, 9);
   for (std::size_t i = 0; i < lines; ++i) {
@@ -165,12 +232,13 @@ void write_heading(Prose& prose, Writer& writer, std::string& line) {
   if (one_in(prose.random, 5)) line += "  ";
   line += kCues[below(prose.random, std::size(kCues))];
   if (line.back() == ':') {
-    fill_to(prose, line, line.size() + between(prose.random, 20, 50));
+    fill_to(prose, line, characters(line) + between(prose.random, 20, 50));
     end_sentence(prose, line);
   } else {
     line += ' ';
     line += std::to_string(between(prose.random, 1, 40));
-    if (one_in(prose.random, 2)) fill_to(prose, line, line.size() + between(prose.random, 8, 30));
+    if (one_in(prose.random, 2))
+      fill_to(prose, line, characters(line) + between(prose.random, 8, 30));
   }
   new_sentence(prose);
   put_line(writer, line);
@@ -181,7 +249,7 @@ void write_indented(Prose& prose, Writer& writer, std::string& line) {
   std::size_t lines = between(prose.random, 1, 4);
   for (std::size_t i = 0; i < lines; ++i) {
     line.assign(between(prose.random, 8, 12), ' ');
-    fill_to(prose, line, line.size() + between(prose.random, 15, 50));
+    fill_to(prose, line, characters(line) + between(prose.random, 15, 50));
     put_line(writer, line);
   }
   new_sentence(prose);
@@ -193,16 +261,19 @@ void write_tabbed(Prose& prose, Writer& writer, std::string& line) {
   std::size_t lines = between(prose.random, 1, 5);
   for (std::size_t i = 0; i < lines; ++i) {
     line.assign(between(prose.random, 1, 2), '\t');
-    fill_to(prose, line, line.size() + between(prose.random, 15, 60));
+    fill_to(prose, line, characters(line) + between(prose.random, 15, 60));
     put_line(writer, line);
   }
   new_sentence(prose);
 }
 
-void write_prose(Random random, Writer& writer) {
+// With `russian`, the paragraphs are in Russian, one in five in German; the
+// headings keep cuegap's start strings.
+void write_prose(Random random, Writer& writer, bool russian = false) {
   Prose prose{random};
   std::string line;
   while (!writer.full) {
+    if (russian) prose.vocabulary = one_in(prose.random, 5) ? kGerman : kRussian;
     std::size_t kind = below(prose.random, 20);
     if (kind < 2) {
       write_heading(prose, writer, line);
@@ -257,6 +328,31 @@ void write_swapsy_worst(Writer& writer) {
   }
 }
 
+// Short lines as in mail, lists and verse: stanzas of two to eight lines of
+// one to five words, a blank line after each; one stanza in six indented by
+// two to ten spaces, one in twenty headed by a start string.
+void write_short_lines(Random random, Writer& writer) {
+  Prose prose{random};
+  std::string line;
+  while (!writer.full) {
+    std::size_t indent = one_in(prose.random, 6) ? between(prose.random, 2, 10) : 0;
+    if (one_in(prose.random, 20)) {
+      line = kCues[below(prose.random, std::size(kCues))];
+      put_line(writer, line);
+    }
+    std::size_t lines = between(prose.random, 2, 8);
+    for (std::size_t i = 0; i < lines; ++i) {
+      line.assign(indent, ' ');
+      new_sentence(prose);
+      std::size_t words = between(prose.random, 1, 5);
+      for (std::size_t k = 0; k < words; ++k) add_word(prose, line);
+      if (line.ends_with(',')) line.pop_back();
+      put_line(writer, line);
+    }
+    put_line(writer, "");
+  }
+}
+
 void write_cues(std::FILE* file) {
   std::fputs("REM start strings of the benchmark's headings\n", file);
   for (std::string_view cue : kCues) {
@@ -267,7 +363,8 @@ void write_cues(std::FILE* file) {
 
 int usage() {
   std::fputs(
-      "usage: make_corpus prose|prose-crlf|long-lines|swapsy-worst BYTES SEED FILE\n"
+      "usage: make_corpus prose|prose-crlf|long-lines|swapsy-worst|short-lines|utf8 BYTES SEED "
+      "FILE\n"
       "       make_corpus cues FILE\n",
       stderr);
   return 2;
@@ -303,16 +400,19 @@ int main(int argc, char** argv) {
   if (*end != '\0' || bytes == 0) return usage();
   Random random{std::strtoull(argv[3], &end, 10)};
   if (*end != '\0') return usage();
-  bool known =
-      kind == "prose" || kind == "prose-crlf" || kind == "long-lines" || kind == "swapsy-worst";
+  bool known = kind == "prose" || kind == "prose-crlf" || kind == "long-lines" ||
+               kind == "swapsy-worst" || kind == "short-lines" || kind == "utf8";
   if (!known) return usage();
 
   std::FILE* file = open_output(argv[4]);
   if (file == nullptr) return 1;
-  Writer writer{.file = file, .eol = kind == "prose-crlf" ? "\r\n" : "\n", .limit = bytes};
+  bool crlf = kind == "prose-crlf" || kind == "short-lines";
+  Writer writer{.file = file, .eol = crlf ? "\r\n" : "\n", .limit = bytes};
   if (kind == "prose" || kind == "prose-crlf") write_prose(random, writer);
   if (kind == "long-lines") write_long_lines(random, writer);
   if (kind == "swapsy-worst") write_swapsy_worst(writer);
+  if (kind == "short-lines") write_short_lines(random, writer);
+  if (kind == "utf8") write_prose(random, writer, true);
   flush_block(writer);
   return close_output(file, argv[4]);
 }

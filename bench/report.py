@@ -147,6 +147,14 @@ def targets(groups, rows):
         if row:
             check(f"{row['label']} at most {bound}× cat", row["cat_ratio"], times,
                   lambda value, bound=bound: value <= bound)
+    # Short lines cost the separators a judgement every few bytes; gaplin
+    # counts the characters of UTF-8 text.
+    for group, command, bound in [("short-lines", "gaplin", 1.5), ("short-lines", "cuegap", 1.5),
+                                  ("short-lines", "margap", 1.5), ("utf8", "gaplin", 2)]:
+        row = find(rows, group, command)
+        if row:
+            check(f"{row['label']} on {groups[group]['label']} at most {bound}× cat",
+                  row["cat_ratio"], times, lambda value, bound=bound: value <= bound)
     for row in rows:
         if row["group"] == "prose-lf" and row["reference"].endswith("~peer") and row["ratio"]:
             check(f"{row['label']} at least 3× faster than {row['reference_label']}",
@@ -181,13 +189,13 @@ def targets(groups, rows):
 
 def bar_chart(groups, rows, machine):
     """Horizontal bars: each program's time, and its peer's, as multiples of cat's."""
-    bars = []  # label, [(value, is_peer)]
+    bars = []  # label, [(value, peer name or None)]
     for row in rows:
         if row["id"] == "cat" or not groups[row["group"]]["chart"]:
             continue
-        values = [(row["cat_ratio"], False)]
+        values = [(row["cat_ratio"], None)]
         if "peer_cat_ratio" in row:
-            values.append((row["peer_cat_ratio"], True))
+            values.append((row["peer_cat_ratio"], row["reference_label"]))
         bars.append((f"{row['label']}, {groups[row['group']]['label']}", values))
 
     largest = max([value for _, values in bars for value, _ in values] + [2])
@@ -203,12 +211,13 @@ def bar_chart(groups, rows, machine):
         height = len(values) * (bar + gap) - gap
         parts.append(f'<text x="{left - 8}" y="{y + height / 2 + 4:.1f}" text-anchor="end">'
                      f"{escape(label)}</text>")
-        for value, is_peer in values:
-            colour = "#a9a9a9" if is_peer else "#2f6db5"
+        for value, peer in values:
+            colour = "#2f6db5" if peer is None else "#a9a9a9"
             parts.append(f'<rect x="{left}" y="{y}" width="{value * scale:.1f}" height="{bar}" '
                          f'fill="{colour}"/>')
+            named = "" if peer is None else f" {escape(peer)}"
             parts.append(f'<text x="{left + value * scale + 4:.1f}" y="{y + bar - 2}" '
-                         f'font-size="11">{value:.2f}×</text>')
+                         f'font-size="11">{value:.2f}×{named}</text>')
             y += bar + gap
         y += pad
     bottom = y
@@ -224,14 +233,16 @@ def bar_chart(groups, rows, machine):
     grid.append(f'<line x1="{cat_x:.1f}" y1="56" x2="{cat_x:.1f}" y2="{bottom}" '
                 f'stroke="#c0392b" stroke-dasharray="4 3"/>')
     grid.append(f'<text x="{cat_x + 4:.1f}" y="56" font-size="11" fill="#c0392b">cat</text>')
-    total_width = left + width + 70
+    # Room after the longest bar for its figure and its peer's name.
+    total_width = left + width + 70 + int(6 * max(
+        [len(peer) for _, values in bars for _, peer in values if peer] + [0]))
     total_height = bottom + 70
     machine_lines = [f"{machine['cpu']}, {machine['cores']} cores, {machine['kernel']}",
                      f"{machine['compiler']}; medians of hyperfine runs, {machine['date']}"]
     legend = (f'<rect x="{left}" y="32" width="12" height="12" fill="#2f6db5"/>'
               f'<text x="{left + 18}" y="42">txtidy program</text>'
               f'<rect x="{left + 140}" y="32" width="12" height="12" fill="#a9a9a9"/>'
-              f'<text x="{left + 158}" y="42">the peer a user would pick</text>')
+              f'<text x="{left + 158}" y="42">the peer a user would pick, named after its bar</text>')
     return "\n".join([
         f'<svg xmlns="http://www.w3.org/2000/svg" width="{total_width}" height="{total_height}" '
         f'viewBox="0 0 {total_width} {total_height}" font-family="sans-serif" font-size="12">',
