@@ -20,5 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The Debian revision of the package; cmake/debian/changelog names the same.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_TXTIDY_DEBIAN_DIR "${PROJECT_SOURCE_DIR}/cmake/debian")
+set(CPACK_PRE_BUILD_SCRIPTS "${CPACK_TXTIDY_DEBIAN_DIR}/stage.cmake")
 
 include(CPack)
