@@ -14,6 +14,11 @@ struct FileBytes {
   std::optional<std::string> bytes;  // as expectation, nullopt: the file must not exist
 };
 
+// Where a row runs: on both systems, or only where what it needs exists
+// (symlinks, /dev/full, /proc, SIGPIPE on Linux; backslashes, drive letters
+// and the Windows file system's rules on Windows).
+enum class Platform { kBoth, kLinux, kWindows };
+
 struct Case {
   std::string name;
   std::vector<std::string> args;
@@ -28,7 +33,14 @@ struct Case {
   std::string out_file = {};           // when set, standard output goes to this file instead
   long out_read_limit = -1;            // when set, the reader of standard output goes away after it
   bool sigpipe_ignored = false;  // the program starts with SIGPIPE ignored, as under some shells
+  Platform platform = Platform::kBoth;
 };
+
+// The row, run only on `platform`.
+inline Case only_on(Platform platform, Case row) {
+  row.platform = platform;
+  return row;
+}
 
 // Each table file defines the rows of its program.
 const std::vector<Case>& cases();

@@ -82,9 +82,8 @@ const std::vector<Case>& cases() {
           quiet("R E and a line end is a start string", {}, "RE\r\n", "REPORT\r\nText\r\n",
                 "REPORT\r\n\r\nText\r\n"),
           quiet("comment test needs three bytes", {}, "Re", "Red\nText\n", "Red\n\r\nText\n"),
-          quiet("a configuration line of high bytes is a start string", {},
-                "\xe9\xff \r\n\xb0\n", "a\r\n \xe9\xff x\r\nb\r\n\xb0\r\nc",
-                "a\r\n \xe9\xff x\r\n\r\nb\r\n\xb0\r\n\r\nc"),
+          quiet("a configuration line of high bytes is a start string", {}, "\xe9\xff \r\n\xb0\n",
+                "a\r\n \xe9\xff x\r\nb\r\n\xb0\r\nc", "a\r\n \xe9\xff x\r\n\r\nb\r\n\xb0\r\n\r\nc"),
           quiet("a zero byte ends a configuration line", {}, "\0Intro\nTe\0xt\n"s,
                 "Intro\nTexas\nz\n", "Intro\nTexas\n\r\nz\n"),
           counted("duplicate strings give one pair a line", "Chapter\r\nChapter\r\n", kChapters,
@@ -126,8 +125,13 @@ const std::vector<Case>& cases() {
           quiet("white bytes around the string do not count, high bytes do", {}, "Chapter \r\n",
                 "Chapters\r\nA\r\n\xe9 Chapter\xff\r\nB\r\n",
                 "Chapters\r\n\r\nA\r\n\xe9 Chapter\xff\r\nB\r\n"),
-          quiet("\"\xc3\x9c" "ber\" does not match \"ber\"", {}, "ber\n",
-                "\xc3\x9c" "ber 1\nA\nber 2\nB\n", "\xc3\x9c" "ber 1\nA\nber 2\n\r\nB\n"),
+          quiet("\"\xc3\x9c"
+                "ber\" does not match \"ber\"",
+                {}, "ber\n",
+                "\xc3\x9c"
+                "ber 1\nA\nber 2\nB\n",
+                "\xc3\x9c"
+                "ber 1\nA\nber 2\n\r\nB\n"),
           quiet("leading blanks of the string do not count", {}, "   \tChapter\n", kChapters,
                 kChapter7Apart),
           counted("a line matching two strings gets one pair", "Intro\nIn\n", "Intro\nText\n",
@@ -219,7 +223,8 @@ const std::vector<Case>& cases() {
            .files = {{"in.txt", "a\n"}},
            .status = 4,
            .err = "Error reading /proc/self/mem: Input/output error\n",
-           .expect = {{"out.txt", ""}}},
+           .expect = {{"out.txt", ""}},
+           .platform = Platform::kLinux},
           {.name = "the output never overwrites the configuration file",
            .args = {"in.txt", "cuegap.cfg"},
            .files = {{"cuegap.cfg", "Chapter\n"}, {"in.txt", "a\n"}},
@@ -260,7 +265,8 @@ const std::vector<Case>& cases() {
            .status = 2,
            .out = echo("/proc/self/mem", "out.txt") + summary(0),
            .err = "Error reading /proc/self/mem: Input/output error\n",
-           .expect = {{"out.txt", ""}}},
+           .expect = {{"out.txt", ""}},
+           .platform = Platform::kLinux},
 
           // Pipe mode, and standard input's text mode.
           {.name = "pipe mode is quiet, drops CR and stops at byte 26",
@@ -287,7 +293,8 @@ const std::vector<Case>& cases() {
            .files = {{"cuegap.cfg", "Chapter\r\n"}, {"in.txt", kChapters}},
            .status = 1,
            .out = echo("in.txt", "/dev/full"),
-           .err = "fputc: No space left on device\n"},
+           .err = "fputc: No space left on device\n",
+           .platform = Platform::kLinux},
 
           // Faults: lines far beyond the buffer, nothing to read, a reader that
           // goes away.

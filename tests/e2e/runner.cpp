@@ -1,7 +1,10 @@
 // Runs one program's end-to-end table against a built binary:
 //   e2e_NAME PATH-TO-BINARY [gtest flags]
+//   e2e_NAME --wine PATH-TO-EXE [gtest flags]
 // Each row runs in a fresh temporary directory; standard output, standard
-// error, the status and the files are compared byte for byte.
+// error, the status and the files are compared byte for byte. With --wine the
+// Windows build of the program runs under Wine (the command named by $WINE,
+// default wine), and the rows of the other system are skipped.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "tests/e2e/case.h"
 
@@ -23,7 +27,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 namespace {
 
-std::string g_binary;
+std::vector<std::string> g_command;  // the program, or wine and the program
+Platform g_platform = Platform::kLinux;
 
 std::string escape(const std::string& bytes) {
   std::string text;
@@ -75,6 +80,13 @@ int open_or_die(const std::filesystem::path& path, int flags) {
   return fd;
 }
 
+// An absolute Linux path as Wine's drive Z: shows it.
+std::string windows_path(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return "Z:" + path;
+}
+
 // Runs the binary in `dir`, feeding standard input and collecting standard
 // output and error at the same time, so that no pipe fills up.
 Outcome run(const Case& c, const std::filesystem::path& dir) {
@@ -83,7 +95,10 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    int in = c.in_file.empty() ? in_pipe[0] : open_or_die(c.in_file, O_RDONLY);
+    // Wine cannot tell which file a descriptor handed over from Linux is; cmd
+    // opens standard input from a file as Windows does.
+    bool cmd_opens_in_file = g_platform == Platform::kWindows && !c.in_file.empty();
+    int in = c.in_file.empty() || cmd_opens_in_file ? in_pipe[0] : open_or_die(c.in_file, O_RDONLY);
     int out = c.out_file.empty() ? out_pipe[1] : open_or_die(c.out_file, O_WRONLY);
     dup2(in, 0);
     dup2(out, 1);
@@ -91,10 +106,14 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
       close(fd);
     signal(SIGPIPE, c.sigpipe_ignored ? SIG_IGN : SIG_DFL);
-    std::vector<char*> argv{const_cast<char*>(g_binary.c_str())};
-    for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    std::vector<std::string> words = g_command;
+    if (cmd_opens_in_file) words = {g_command[0], "cmd", "/c", windows_path(g_command[1])};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    if (cmd_opens_in_file) words.insert(words.end(), {"<", c.in_file});
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in_pipe[0]);
@@ -150,6 +169,8 @@ class EndToEnd : public testing::TestWithParam<Case> {};
 
 TEST_P(EndToEnd, Run) {
   const Case& c = GetParam();
+  if (c.platform != Platform::kBoth && c.platform != g_platform)
+    GTEST_SKIP() << "a row for the other system";
   char pattern[] = "/tmp/txtidy-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::filesystem::path dir = pattern;
@@ -194,11 +215,17 @@ INSTANTIATE_TEST_SUITE_P(Table, EndToEnd, testing::ValuesIn(cases()), test_name)
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s PATH-TO-PROGRAM [gtest flags]\n", argv[0]);
+  bool wine = argc == 3 && std::string_view(argv[1]) == "--wine";
+  if (argc != 2 && !wine) {
+    std::fprintf(stderr, "usage: %s [--wine] PATH-TO-PROGRAM [gtest flags]\n", argv[0]);
     return 2;
   }
-  g_binary = std::filesystem::absolute(argv[1]).string();
+  if (wine) {
+    const char* command = std::getenv("WINE");
+    g_command.push_back(command != nullptr && *command != '\0' ? command : "wine");
+    g_platform = Platform::kWindows;
+  }
+  g_command.push_back(std::filesystem::absolute(argv[argc - 1]).string());
   // A program that ends before it has read all of its standard input must
   // fail its row, not kill the runner that is still feeding it.
   signal(SIGPIPE, SIG_IGN);

@@ -246,8 +246,10 @@ const std::vector<Case>& cases() {
           // Refused patterns: the usage screen or not, each message, status 1.
           refused("-F alone", {"-F"}, kUsage + kNoFind),
           refused("-F of blanks", {"-F  "}, kUsage + kNoFind),
-          refused("-F of high bytes is no blank, so it must be codes", {"-F\xe1\xff"},
-                  kUsage + not_decimal("\xe1\xff")),
+          // Windows hands over arguments as text: bytes that are no UTF-8 do not
+          // arrive.
+          only_on(Platform::kLinux, refused("-F of high bytes is no blank, so it must be codes",
+                                            {"-F\xe1\xff"}, kUsage + not_decimal("\xe1\xff"))),
           refused("-F and its value as two arguments", {"-F", "'a'"}, kUsage + kNoFind),
           refused("-F without -F", {"-R'a'"}, kUsage + kNoFind),
           refused("-F' is empty", {"-F'"}, kUsage + kNoFind),
@@ -321,7 +323,8 @@ const std::vector<Case>& cases() {
            .files = {{"in.txt", "banana\n"}},
            .status = 1,
            .out = echo("in.txt", "/dev/full", finds("a") + replaces_codes("") + kCaseSensitive),
-           .err = "fputc: No space left on device\n"},
+           .err = "fputc: No space left on device\n",
+           .platform = Platform::kLinux},
 
           // Faults: lines far beyond the buffer, nothing to read, a reader that
           // goes away, a read that fails.
@@ -339,7 +342,8 @@ const std::vector<Case>& cases() {
                echo("/proc/self/mem", "out.txt", finds("a") + replaces_codes("") + kCaseSensitive) +
                summary(0),
            .err = "Error reading /proc/self/mem: Input/output error\n",
-           .expect = {{"out.txt", ""}}},
+           .expect = {{"out.txt", ""}},
+           .platform = Platform::kLinux},
       },
       {.banner = kBanner,
        .usage = kUsage,
