@@ -43,9 +43,8 @@ int last_error() {
 FileId named_file_id(const char* name) {
   // No access asked for: the attributes can be read even when the file is open
   // elsewhere or may not be read; directories need backup semantics.
-  HANDLE handle =
-      CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   FileId id = handle_file_id(handle);
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   return id;
@@ -120,10 +119,11 @@ const char* error_text(int error) {
   return text;
 }
 
-// A pipe whose reader has closed its end: ERROR_NO_DATA; ERROR_BROKEN_PIPE
-// when the reader has gone altogether.
+// A pipe whose reader has closed its end: ERROR_NO_DATA, or
+// ERROR_PIPE_NOT_CONNECTED or ERROR_BROKEN_PIPE once the reader has gone
+// altogether (Wine gives the second for every pipe without a reader).
 bool is_broken_pipe(int error) {
-  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+  return error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_BROKEN_PIPE;
 }
 
 // After the last '\' or '/', or after the colon of a drive letter: D:a.b
