@@ -1,6 +1,8 @@
 // brkmul: rewrites every line end as a chosen number of CR LF pairs.
 #include "brkmul/brkmul.h"
+#include "brkmul/rewrite.h"
 #include "frame/run.h"
+#include "frame/vectors.h"
 #include "frame/walk.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,6 @@ int main(int argc, char** argv) {
   }
   Run run;
   open_run(kBrkmul, settings.frame, run);
-  rewrite_line_ends(run.in, run.out, settings.eols);
+  rewrite_line_ends(run.in, run.out, settings.eols, vector_width());
   return finish_run(run);
 }

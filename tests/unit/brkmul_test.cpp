@@ -1,5 +1,3 @@
-#include "brkmul/brkmul.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,49 +5,33 @@
 #include <string>
 #include <vector>
 
+#include "brkmul/rewrite.h"
 #include "frame/vectors.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-std::string rewrite(const std::string& input, int eols, bool text_mode = false) {
+// The variants this build and this machine have: the plain rule first.
+std::vector<VectorWidth> widths() {
+  std::vector<VectorWidth> all = {VectorWidth::kPlain};
+  if (vector_width() >= VectorWidth::k16) all.push_back(VectorWidth::k16);
+  if (vector_width() >= VectorWidth::k32) all.push_back(VectorWidth::k32);
+  return all;
+}
+
+const char* name(VectorWidth width) {
+  return width == VectorWidth::kPlain ? "plain" : width == VectorWidth::k16 ? "16" : "32";
+}
+
+std::string rewrite(const std::string& input, int eols, VectorWidth width, bool text_mode = false) {
   auto in = std::make_unique<InStream>();
   auto out = std::make_unique<OutStream>();
   std::string result;
   attach_memory_input(*in, input.data(), input.size(), text_mode);
   attach_memory_output(*out, result);
-  rewrite_line_ends(*in, *out, eols);
+  rewrite_line_ends(*in, *out, eols, width);
   flush(*out);
-  return result;
-}
-
-// The same with vectors of a given width.
-std::string rewrite_in(const std::string& input, int eols, bool wide) {
-  auto in = std::make_unique<InStream>();
-  auto out = std::make_unique<OutStream>();
-  std::string result;
-  attach_memory_input(*in, input.data(), input.size(), false);
-  attach_memory_output(*out, result);
-  rewrite_line_ends_in(*in, *out, eols, wide);
-  flush(*out);
-  return result;
-}
-
-// The rule byte by byte: every CR is a line end, and so is every LF that does
-// not directly follow a CR.
-std::string reference(const std::string& input, int eols) {
-  std::string pairs;
-  for (int i = 0; i < eols; ++i) pairs += "\r\n";
-  std::string result;
-  char previous = 0;
-  for (char c : input) {
-    if (c == '\r' || (c == '\n' && previous != '\r'))
-      result += pairs;
-    else if (c != '\n')
-      result += c;
-    previous = c;
-  }
   return result;
 }
 
@@ -84,12 +66,16 @@ TEST(RewriteLineEnds, Rule) {
        "b"s},
       {"a\0\r\0\nb"s, 1, "a\0\r\n\0\r\nb"s},
   };
-  for (const Row& row : rows) EXPECT_EQ(rewrite(row.in, row.eols), row.out) << row.in;
+  for (VectorWidth width : widths())
+    for (const Row& row : rows)
+      EXPECT_EQ(rewrite(row.in, row.eols, width), row.out) << row.in << ", " << name(width);
 }
 
 TEST(RewriteLineEnds, StandardInputArrivesWithoutCarriageReturns) {
-  EXPECT_EQ(rewrite("a\r\nb\rc", 1, true), "a\r\nbc");
-  EXPECT_EQ(rewrite("a\nb\x1a\nc", 2, true), "a\r\n\r\nb");
+  for (VectorWidth width : widths()) {
+    EXPECT_EQ(rewrite("a\r\nb\rc", 1, width, true), "a\r\nbc") << name(width);
+    EXPECT_EQ(rewrite("a\nb\x1a\nc", 2, width, true), "a\r\n\r\nb") << name(width);
+  }
 }
 
 // A CR that ends one input block and the LF that begins the next are one
@@ -97,18 +83,21 @@ TEST(RewriteLineEnds, StandardInputArrivesWithoutCarriageReturns) {
 TEST(RewriteLineEnds, CarriageReturnAtTheEndOfABlock) {
   std::string input(kBlockSize - 1, 'x');
   input += "\r\ny";
-  EXPECT_EQ(rewrite(input, 1), input);
-  EXPECT_EQ(rewrite(input, 3), std::string(kBlockSize - 1, 'x') + "\r\n\r\n\r\ny");
-
   std::string lone = std::string(kBlockSize - 1, 'x') + "\rz";
-  EXPECT_EQ(rewrite(lone, 1), std::string(kBlockSize - 1, 'x') + "\r\nz");
   std::string lf_first = std::string(kBlockSize, 'x') + "\nz";
-  EXPECT_EQ(rewrite(lf_first, 1), std::string(kBlockSize, 'x') + "\r\nz");
+  for (VectorWidth width : widths()) {
+    EXPECT_EQ(rewrite(input, 1, width), input) << name(width);
+    EXPECT_EQ(rewrite(input, 3, width), std::string(kBlockSize - 1, 'x') + "\r\n\r\n\r\ny")
+        << name(width);
+    EXPECT_EQ(rewrite(lone, 1, width), std::string(kBlockSize - 1, 'x') + "\r\nz") << name(width);
+    EXPECT_EQ(rewrite(lf_first, 1, width), std::string(kBlockSize, 'x') + "\r\nz") << name(width);
+  }
 }
 
 // With N = 1 a CR LF is copied as it stands and only lone CRs and LFs are
-// rewritten; every other N rewrites each line end. Both must follow the rule
-// wherever the line ends fall in the groups and blocks of the scan.
+// rewritten; every other N rewrites each line end. The variant that runs on
+// this machine must follow the plain rule wherever the line ends fall in the
+// groups and blocks of the scan.
 TEST(RewriteLineEnds, AgreesWithTheRuleOnRandomInput) {
   std::mt19937 random(4);
   const char* const line_ends[] = {"\r", "\n", "\r\n", "\r\n", "\n\r", "\r\r\n"};
@@ -125,19 +114,16 @@ TEST(RewriteLineEnds, AgreesWithTheRuleOnRandomInput) {
         input += others[random() % 4];
     }
     for (int eols : {1, static_cast<int>(random() % 11)})
-      ASSERT_EQ(rewrite(input, eols), reference(input, eols))
+      ASSERT_EQ(rewrite(input, eols, vector_width()), rewrite(input, eols, VectorWidth::kPlain))
           << "round " << round << ", N " << eols;
   }
 }
 
-// Both copies of the groups, for 16-byte vectors and, where the machine has
-// them, 32-byte vectors, follow the rule; the other tests run the one that
-// the machine picks.
-TEST(RewriteLineEnds, BothVectorWidths) {
+// Every variant the machine has, for 16-byte vectors and 32-byte vectors,
+// follows the plain rule; the test above runs only the one the machine picks.
+TEST(RewriteLineEnds, EveryVectorWidthAgreesWithThePlainRule) {
   std::mt19937 random(8);
   const char* const line_ends[] = {"\r", "\n", "\r\n", "\r\n", "\n\r", "\r\r\n"};
-  std::vector<bool> widths = {false};
-  if (has_wide_vectors()) widths.push_back(true);
   for (int round = 0; round < 8; ++round) {
     unsigned one_in = 1u << (round % 4 * 2);
     std::string input;
@@ -147,9 +133,11 @@ TEST(RewriteLineEnds, BothVectorWidths) {
       else
         input += 'a' + static_cast<char>(random() % 3);
     }
-    for (bool wide : widths)
-      for (int eols : {0, 1, 2, 10})
-        ASSERT_EQ(rewrite_in(input, eols, wide), reference(input, eols))
-            << "round " << round << ", N " << eols << (wide ? ", wide" : ", narrow");
+    for (int eols : {0, 1, 2, 10}) {
+      const std::string plain = rewrite(input, eols, VectorWidth::kPlain);
+      for (VectorWidth width : widths())
+        ASSERT_EQ(rewrite(input, eols, width), plain)
+            << "round " << round << ", N " << eols << ", " << name(width);
+    }
   }
 }

@@ -1,0 +1,6 @@
+#include "brkmul/rewrite.h"
+#include "brkmul/rewrite_fast.h"
+
+void rewrite_line_ends_16(InStream& in, OutStream& out, int eols) {
+  rewrite_fast<Vectors16>(in, out, eols);
+}

@@ -1,0 +1,142 @@
+// rewrite_line_ends_plain 64 bytes at a time, over a vector traits type; only
+// rewrite_16.cpp and rewrite_32.cpp include it, each for its own width.
+//
+// It finds the same line ends as the rule, every CR and every LF whose byte
+// before is no CR, as bits of a group (the byte before a group is the last of
+// the group before, or of the block before, `after_cr`), and copies the bytes
+// between them unchanged. It assumes what the stream blocks give: zero bytes
+// of slack past the input, which are neither CR nor LF, for loads of whole
+// groups past its end, and output room of kGroupRoom bytes for stores past
+// what it writes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "frame/stream.h"
+#include "frame/vector_traits.h"
+
+namespace {  // each including source compiles its own copy, for its width
+
+constexpr char kPairs[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+constexpr std::size_t kGroup = 64;
+
+// The most a group can write, with the 64 bytes that a copy may store past
+// its end: every byte a line end of ten pairs.
+constexpr std::size_t kGroupRoom = kGroup * (sizeof kPairs - 1) + kGroup;
+
+// Rewrites the group of n (1 to 64) bytes at p into `to` and returns the end
+// of what it wrote. `cut` marks the bytes that are not copied, `ends` those
+// of them that become the pairs: all of them with `kEveryCutEnds`. Copies
+// store 64 bytes wherever they start, and the pairs go in whole and are then
+// kept or not, so up to 64 bytes past the returned end are overwritten, and
+// up to 64 bytes past the group are read: the block's slack covers them.
+template <class V, bool kEveryCutEnds>
+char* rewrite_group(const char* p, std::size_t n, std::uint64_t cut, std::uint64_t ends, char* to,
+                    std::size_t pair_bytes) {
+  std::size_t from = 0;
+  for (; cut != 0; cut &= cut - 1) {
+    std::size_t k = static_cast<std::size_t>(__builtin_ctzll(cut));
+    copy_64<V>(to, p + from);
+    to += k - from;
+    std::memcpy(to, kPairs, sizeof kPairs - 1);
+    to += kEveryCutEnds ? pair_bytes : (ends >> k & 1) * pair_bytes;
+    from = k + 1;
+  }
+  copy_64<V>(to, p + from);
+  return to + (n - from);
+}
+
+// The line ends of the group of n bytes at p: `cut` and `ends` as above.
+// `cr_before` is 1 when the byte before the group is a CR, and becomes that
+// of the next group. Without `kHasCr` the block holds no CR. With
+// `kCrLfStays` (one pair a line end) a CR LF is copied as it stands, so only
+// lone CRs and LFs are cut.
+template <class V, bool kCrLfStays, bool kHasCr>
+void find_line_ends(const char* p, std::size_t n, std::uint64_t& cr_before, std::uint64_t& cut,
+                    std::uint64_t& ends) {
+  std::uint64_t in_group = n == kGroup ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  std::uint64_t lfs = byte_bits_64<V>(p, '\n') & in_group;
+  if (!kHasCr) {
+    cut = ends = lfs;
+    return;
+  }
+  std::uint64_t crs = byte_bits_64<V>(p, '\r') & in_group;
+  // An LF right after a CR is part of its line end; p[n] past the block's
+  // end is slack, never an LF, so a CR there stays a line end of its own.
+  std::uint64_t lf_after_cr = lfs & (crs << 1 | cr_before);
+  cr_before = crs >> 63;
+  if (kCrLfStays) {
+    std::uint64_t lf_next = n == kGroup && p[kGroup] == '\n' ? std::uint64_t{1} << 63 : 0;
+    cut = ends = (crs & ~(lfs >> 1 | lf_next)) | (lfs & ~lf_after_cr);
+  } else {
+    ends = crs | (lfs & ~lf_after_cr);
+    cut = crs | lfs;
+  }
+}
+
+// Rewrites the block's bytes [p, stop) a group at a time. Groups go straight
+// into the output block while it has room for them, and otherwise through a
+// small block of their own, so that the output is written in whole blocks.
+template <class V, bool kCrLfStays, bool kHasCr>
+void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t pair_bytes) {
+  constexpr bool kEveryCutEnds = kCrLfStays || !kHasCr;
+  if (kCrLfStays) pair_bytes = 2;  // a constant spares a multiplication
+  std::uint64_t cr_before = 0, cut, ends;
+  while (p < stop) {
+    char* to = out.block + out.len;
+    char* const to_limit = out.block + kBlockSize - kGroupRoom;
+    for (; stop - p >= 64 && to <= to_limit; p += kGroup) {
+      find_line_ends<V, kCrLfStays, kHasCr>(p, kGroup, cr_before, cut, ends);
+      to = rewrite_group<V, kEveryCutEnds>(p, kGroup, cut, ends, to, pair_bytes);
+    }
+    out.len = static_cast<std::size_t>(to - out.block);
+    if (p == stop) break;
+
+    char spill[kGroupRoom];
+    std::size_t n = stop - p < 64 ? static_cast<std::size_t>(stop - p) : kGroup;
+    find_line_ends<V, kCrLfStays, kHasCr>(p, n, cr_before, cut, ends);
+    char* end = rewrite_group<V, kEveryCutEnds>(p, n, cut, ends, spill, pair_bytes);
+    put_bytes(out, spill, static_cast<std::size_t>(end - spill));
+    p += n;
+  }
+}
+
+// Rewrites the bytes [p, stop) of a block; `after_cr` tells whether its last
+// byte is a CR.
+template <class V, bool kCrLfStays>
+void rewrite_block(const char* p, const char* stop, OutStream& out, std::size_t pair_bytes,
+                   bool& after_cr) {
+  // Text with LF line ends holds no CR at all: one look per block spares the
+  // search for them in every group.
+  if (std::memchr(p, '\r', static_cast<std::size_t>(stop - p)) == nullptr) {
+    rewrite_groups<V, kCrLfStays, false>(p, stop, out, pair_bytes);
+    return;
+  }
+  rewrite_groups<V, kCrLfStays, true>(p, stop, out, pair_bytes);
+  after_cr = stop[-1] == '\r';
+}
+
+template <class V, bool kCrLfStays>
+void rewrite_blocks(InStream& in, OutStream& out, std::size_t pair_bytes) {
+  bool after_cr = false;
+  while (in.pos < in.end || refill(in)) {
+    const char* p = in.block + in.pos;
+    const char* const stop = in.block + in.end;
+    in.pos = in.end;
+    if (after_cr && *p == '\n') ++p;  // completes the CR that ended the last block
+    after_cr = false;
+    if (p != stop) rewrite_block<V, kCrLfStays>(p, stop, out, pair_bytes, after_cr);
+  }
+}
+
+template <class V>
+void rewrite_fast(InStream& in, OutStream& out, int eols) {
+  const std::size_t pair_bytes = 2 * static_cast<std::size_t>(eols);
+  if (eols == 1)
+    rewrite_blocks<V, true>(in, out, pair_bytes);
+  else
+    rewrite_blocks<V, false>(in, out, pair_bytes);
+}
+
+}  // namespace
