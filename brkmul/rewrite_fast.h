@@ -28,9 +28,10 @@ constexpr std::size_t kGroupRoom = kGroup * (sizeof kPairs - 1) + kGroup;
 // Rewrites the group of n (1 to 64) bytes at p into `to` and returns the end
 // of what it wrote. `cut` marks the bytes that are not copied, `ends` those
 // of them that become the pairs: all of them with `kEveryCutEnds`. Copies
-// store 64 bytes wherever they start, and the pairs go in whole and are then
-// kept or not, so up to 64 bytes past the returned end are overwritten, and
-// up to 64 bytes past the group are read: the block's slack covers them.
+// store 64 bytes wherever they start, and a line end stores all ten pairs,
+// of which it keeps `pair_bytes`: one store of a fixed size costs less than
+// one that fits. So up to 64 bytes past the returned end are overwritten,
+// and up to 64 bytes past the group are read: the block's slack covers them.
 template <class V, bool kEveryCutEnds>
 char* rewrite_group(const char* p, std::size_t n, std::uint64_t cut, std::uint64_t ends, char* to,
                     std::size_t pair_bytes) {
@@ -39,8 +40,10 @@ char* rewrite_group(const char* p, std::size_t n, std::uint64_t cut, std::uint64
     std::size_t k = static_cast<std::size_t>(__builtin_ctzll(cut));
     copy_64<V>(to, p + from);
     to += k - from;
-    std::memcpy(to, kPairs, sizeof kPairs - 1);
-    to += kEveryCutEnds ? pair_bytes : (ends >> k & 1) * pair_bytes;
+    if (kEveryCutEnds || (ends >> k & 1) != 0) {
+      std::memcpy(to, kPairs, sizeof kPairs - 1);
+      to += pair_bytes;
+    }
     from = k + 1;
   }
   copy_64<V>(to, p + from);
