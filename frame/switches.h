@@ -3,6 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <utility>
+#include <variant>
 
 #include "frame/program.h"
 #include "frame/settings.h"
@@ -21,34 +25,42 @@ struct NumberRule {
 
 inline constexpr NumberRule kBufferSize{1000, 25000, 25000, "Buffer size must be %d - %d\n"};
 
-enum class SwitchKind { kFlag, kNumber, kText, kHandler };
-
-// A handler of a program's own reads the value itself and ends the process on
-// a bad one; `quiet` tells whether a -Q has been read so far.
-using SwitchHandler = void (*)(const Program& program, const char* value, bool quiet, void* target);
+// The four kinds of switch, each with the field it fills.
+struct FlagSwitch {
+  bool* flag;
+};
+struct NumberSwitch {
+  std::int16_t* number;
+  const NumberRule* rule;
+};
+struct TextSwitch {
+  std::span<char> field;  // terminator included
+  const char* too_long;   // printed with the field's size - 1
+};
+// A program's own reading of a value into its own field: it ends the process
+// on a bad value; `quiet` tells whether a -Q has been read so far.
+struct OwnSwitch {
+  std::function<void(const Program& program, const char* value, bool quiet)> read;
+};
 
 struct Switch {
   char letter;  // lower case
-  SwitchKind kind;
-  void* target;  // bool, std::int16_t, char[capacity] or the handler's own
-  const NumberRule* rule = nullptr;
-  std::size_t capacity = 0;        // of a text field, terminator included
-  const char* too_long = nullptr;  // printed with capacity - 1
-  SwitchHandler handler = nullptr;
+  std::variant<FlagSwitch, NumberSwitch, TextSwitch, OwnSwitch> kind;
 };
 
-inline Switch flag_switch(char letter, bool& target) {
-  return {letter, SwitchKind::kFlag, &target};
+inline Switch flag_switch(char letter, bool& flag) {
+  return {letter, FlagSwitch{&flag}};
 }
-inline Switch number_switch(char letter, std::int16_t& target, const NumberRule& rule) {
-  return {letter, SwitchKind::kNumber, &target, &rule};
+inline Switch number_switch(char letter, std::int16_t& number, const NumberRule& rule) {
+  return {letter, NumberSwitch{&number, &rule}};
 }
 template <std::size_t N>
 Switch text_switch(char letter, char (&field)[N], const char* too_long) {
-  return {letter, SwitchKind::kText, field, nullptr, N, too_long};
+  return {letter, TextSwitch{field, too_long}};
 }
-inline Switch handler_switch(char letter, SwitchHandler handler, void* target) {
-  return {letter, SwitchKind::kHandler, target, nullptr, 0, nullptr, handler};
+template <class Read>
+Switch own_switch(char letter, Read read) {
+  return {letter, OwnSwitch{std::move(read)}};
 }
 
 // Reads a switch value as a decimal number: white bytes 9 to 13 and 32 at the

@@ -29,29 +29,22 @@ const Switch* find_switch(std::span<const Switch> switches, char letter) {
 
 void take_switch(const Switch& entry, const char* value, const Program& program,
                  const Settings& settings) {
-  switch (entry.kind) {
-    case SwitchKind::kFlag:
-      *static_cast<bool*>(entry.target) = true;
-      return;
-    case SwitchKind::kNumber: {
-      const NumberRule& rule = *entry.rule;
-      std::int32_t number = read_switch_number(value, rule.overflow);
-      if (rule.message != nullptr && (number < rule.low || number > rule.high))
-        fail_say(settings.quiet, program.status.out_of_range, rule.message, rule.low, rule.high);
-      *static_cast<std::int16_t*>(entry.target) = static_cast<std::int16_t>(number);
-      return;
-    }
-    case SwitchKind::kText: {
-      std::size_t length = std::strlen(value);
-      if (length >= entry.capacity)
-        fail_say(settings.quiet, program.status.out_of_range, entry.too_long,
-                 static_cast<int>(entry.capacity - 1));
-      std::memcpy(entry.target, value, length + 1);
-      return;
-    }
-    case SwitchKind::kHandler:
-      entry.handler(program, value, settings.quiet, entry.target);
-      return;
+  if (const auto* flag = std::get_if<FlagSwitch>(&entry.kind)) {
+    *flag->flag = true;
+  } else if (const auto* number = std::get_if<NumberSwitch>(&entry.kind)) {
+    const NumberRule& rule = *number->rule;
+    std::int32_t read = read_switch_number(value, rule.overflow);
+    if (rule.message != nullptr && (read < rule.low || read > rule.high))
+      fail_say(settings.quiet, program.status.out_of_range, rule.message, rule.low, rule.high);
+    *number->number = static_cast<std::int16_t>(read);
+  } else if (const auto* text = std::get_if<TextSwitch>(&entry.kind)) {
+    std::size_t length = std::strlen(value);
+    if (length >= text->field.size())
+      fail_say(settings.quiet, program.status.out_of_range, text->too_long,
+               static_cast<int>(text->field.size() - 1));
+    std::memcpy(text->field.data(), value, length + 1);
+  } else {
+    std::get<OwnSwitch>(entry.kind).read(program, value, settings.quiet);
   }
 }
 
@@ -96,9 +89,7 @@ void parse_arguments(int argc, char** argv, const Program& program,
                  "error mallocing space for output file name.\n");
     }
   }
-  for (const Switch& entry : switches) {
-    if (entry.kind != SwitchKind::kNumber) continue;
-    auto* number = static_cast<std::int16_t*>(entry.target);
-    if (*number == kUnset) *number = entry.rule->fallback;
-  }
+  for (const Switch& entry : switches)
+    if (const auto* number = std::get_if<NumberSwitch>(&entry.kind))
+      if (*number->number == kUnset) *number->number = number->rule->fallback;
 }

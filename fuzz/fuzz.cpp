@@ -68,13 +68,14 @@ void require_complete(const Settings& settings, std::span<const Switch> switches
   require(settings.output != nullptr || (settings.pipe && settings.quiet),
           "no output name, and not quiet pipe mode");
   for (const Switch& entry : switches) {
-    if (entry.kind == SwitchKind::kNumber && entry.rule->message != nullptr) {
-      int value = *static_cast<const std::int16_t*>(entry.target);
-      require(value >= entry.rule->low && value <= entry.rule->high,
+    const auto* number = std::get_if<NumberSwitch>(&entry.kind);
+    if (number != nullptr && number->rule->message != nullptr) {
+      int value = *number->number;
+      require(value >= number->rule->low && value <= number->rule->high,
               "a switch number outside its range after the walk");
     }
-    if (entry.kind == SwitchKind::kText)
-      require(strnlen(static_cast<const char*>(entry.target), entry.capacity) < entry.capacity,
+    if (const auto* text = std::get_if<TextSwitch>(&entry.kind))
+      require(strnlen(text->field.data(), text->field.size()) < text->field.size(),
               "a text value without its terminator in its field");
   }
 }

@@ -35,15 +35,6 @@ constexpr UsageLine kUsage[] = {
     {"\n"},
 };
 
-void read_find_value(const Program& program, const char* value, bool quiet, void* target) {
-  read_pattern_value(program, PatternRole::kFind, value, quiet, *static_cast<Pattern*>(target));
-}
-
-void read_replacement_value(const Program& program, const char* value, bool quiet, void* target) {
-  read_pattern_value(program, PatternRole::kReplacement, value, quiet,
-                     *static_cast<Pattern*>(target));
-}
-
 void usage_unless_quiet(const Program& program, bool quiet) {
   if (!quiet) print_usage(program);
 }
@@ -139,11 +130,18 @@ const Program kSwapsy{
 std::array<Switch, 6> swapsy_switches(SwapsySettings& settings) {
   return {
       number_switch('b', settings.frame.buffer_size, kBufferSize),
-      handler_switch('f', read_find_value, &settings.find),
+      own_switch('f',
+                 [&settings](const Program& program, const char* value, bool quiet) {
+                   read_pattern_value(program, PatternRole::kFind, value, quiet, settings.find);
+                 }),
       flag_switch('i', settings.ignore_case),
       flag_switch('p', settings.frame.pipe),
       flag_switch('q', settings.frame.quiet),
-      handler_switch('r', read_replacement_value, &settings.replacement),
+      own_switch('r',
+                 [&settings](const Program& program, const char* value, bool quiet) {
+                   read_pattern_value(program, PatternRole::kReplacement, value, quiet,
+                                      settings.replacement);
+                 }),
   };
 }
 

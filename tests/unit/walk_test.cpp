@@ -44,10 +44,6 @@ std::string take_name(char*& name) {
   return copy;
 }
 
-void record(const Program&, const char* value, bool quiet, void* target) {
-  *static_cast<std::string*>(target) += std::string(quiet ? "q:" : ":") + value;
-}
-
 TestSettings walk(std::vector<std::string> args) {
   TestSettings s;
   Switch switches[] = {
@@ -59,7 +55,10 @@ TestSettings walk(std::vector<std::string> args) {
       number_switch('t', s.tab, kWrapping),
       number_switch('n', s.absolute, kNoRange),
       text_switch('c', s.config, "Name longer than %d\n"),
-      handler_switch('f', record, &s.handled),
+      own_switch('f',
+                 [&s](const Program&, const char* value, bool quiet) {
+                   s.handled += std::string(quiet ? "q:" : ":") + value;
+                 }),
   };
   args.insert(args.begin(), "test");
   std::vector<char*> argv;
