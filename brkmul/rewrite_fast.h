@@ -7,7 +7,8 @@
 // between them unchanged. It assumes what the stream blocks give: zero bytes
 // of slack past the input, which are neither CR nor LF, for loads of whole
 // groups past its end, and output room of kGroupRoom bytes for stores past
-// what it writes.
+// what it writes. It calls no inline function of the frame (see
+// put_bytes_called).
 #pragma once
 
 #include <cstdint>
@@ -100,7 +101,7 @@ void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t
     std::size_t n = stop - p < 64 ? static_cast<std::size_t>(stop - p) : kGroup;
     find_line_ends<V, kCrLfStays, kHasCr>(p, n, cr_before, cut, ends);
     char* end = rewrite_group<V, kEveryCutEnds>(p, n, cut, ends, spill, pair_bytes);
-    put_bytes(out, spill, static_cast<std::size_t>(end - spill));
+    put_bytes_called(out, spill, static_cast<std::size_t>(end - spill));
     p += n;
   }
 }

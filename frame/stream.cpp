@@ -117,3 +117,7 @@ void put_repeated(OutStream& out, char byte, std::size_t n) {
     n -= take;
   }
 }
+
+void put_bytes_called(OutStream& out, const char* bytes, std::size_t n) {
+  put_bytes(out, bytes, n);
+}

@@ -81,3 +81,8 @@ inline void put_byte(OutStream& out, char byte) {
 
 // Writes n copies of one byte.
 void put_repeated(OutStream& out, char byte, std::size_t n);
+
+// put_bytes out of line, for the loops compiled for instructions that not
+// every processor has: a copy of an inline function emitted there could be
+// the one the linker keeps for every caller.
+void put_bytes_called(OutStream& out, const char* bytes, std::size_t n);

@@ -3,7 +3,8 @@
 // A source that instantiates a loop with Vectors32 is compiled for AVX2 and
 // only that source is (txtidy_vector_source in cmake/vectors.cmake); the
 // types sit in an unnamed namespace so that no inline copy compiled with one
-// source's instructions can stand in for another's at link time.
+// source's instructions can stand in for another's at link time. For the
+// same reason such a source calls no inline function of other headers.
 #pragma once
 
 #include <cstdint>
