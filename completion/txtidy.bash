@@ -20,6 +20,11 @@ _txtidy_switches() {
   esac
 }
 
+# _txtidy_long_options: the long options every program takes.
+_txtidy_long_options() {
+  echo ""
+}
+
 # _txtidy_hint PROGRAM LETTER: the forms a switch's value may take.
 _txtidy_hint() {
   case $1:$2 in
@@ -41,7 +46,7 @@ _txtidy() {
   COMPREPLY=()
   case $word in
     --*)
-      mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$word")
+      mapfile -t COMPREPLY < <(compgen -W "$(_txtidy_long_options)" -- "$word")
       ;;
     -?*)
       # A switch letter may be typed in either case.
@@ -68,7 +73,8 @@ _txtidy() {
       done
       ;;
     -)
-      COMPREPLY=($(_txtidy_switches "$program") --help --version)
+      # shellcheck disable=SC2207 # the switches hold no white space
+      COMPREPLY=($(_txtidy_switches "$program") $(_txtidy_long_options))
       COMPREPLY=("${COMPREPLY[@]%=}")
       compopt -o nospace 2>/dev/null
       ;;
