@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frame/blank.h"
 #include "frame/fail.h"
 #include "frame/line.h"
 #include "frame/platform.h"
-#include "frame/separate.h"
+#include "frame/separate_fast.h"
 #include "frame/trim.h"
 
 namespace {
@@ -83,18 +84,18 @@ bool is_comment(const char* line) {
   return upper(line[0]) == 'R' && upper(line[1]) == 'E' && upper(line[2]) == 'M';
 }
 
-void load_start_strings(InStream& config, const char* name, char* line, std::size_t limit,
-                        StartStrings& list) {
-  while (read_line(line, limit, config) > 0) {
-    if (is_blank(line) || is_comment(line)) continue;
+void load_start_strings(InStream& config, const char* name, StartStrings& list) {
+  std::string line;
+  while (read_whole_line(config, line)) {
+    if (is_blank(line.c_str()) || is_comment(line.c_str())) continue;
     if (list.count == kMaxStartStrings)
       fail_say(false, kConfigFull, "More than %d start strings in configuration file: %s\n",
                static_cast<int>(kMaxStartStrings), name);
-    std::size_t length = std::strlen(line);
+    std::size_t length = std::strlen(line.c_str());
     char* text = static_cast<char*>(std::malloc(length + 1));
     if (text == nullptr)
       fail_say(false, kConfigFull, "Error allocating memory for config strings.\n");
-    std::memcpy(text, line, length + 1);
+    std::memcpy(text, line.c_str(), length + 1);
     list.text[list.count] = text;
     list.length[list.count] = length;
     ++list.count;
@@ -159,10 +160,42 @@ bool begins_with_start_string(const char* line, std::size_t size, const StartStr
   return starts_with_one(line, size, list, exact);
 }
 
+bool StartStringTest::whole(const char* text, std::size_t length) const {
+  return starts_with_one(text, length, *list, exact);
+}
+
+void StartStringTest::begin() {
+  skipping = !exact;
+  matched = 0;
+  found = false;
+  alive = list->count;
+  still.fill(true);
+}
+
+void StartStringTest::take(const char* text, std::size_t n) {
+  if (skipping) {
+    while (n > 0 && is_white(*text)) ++text, --n;
+    if (n == 0) return;
+    skipping = false;
+  }
+  for (std::size_t k = 0; k < list->count && alive > 0 && !found; ++k) {
+    if (!still[k]) continue;
+    // Every string is longer than the text matched so far, or it was found.
+    std::size_t rest = list->length[k] - matched;
+    std::size_t compare = rest < n ? rest : n;
+    if (std::memcmp(text, list->text[k] + matched, compare) != 0) {
+      still[k] = false;
+      --alive;
+    } else if (compare == rest) {
+      found = true;
+    }
+  }
+  matched += n;
+}
+
 std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact) {
-  return separate_lines(run, [&list, exact](const char* text, std::size_t size) {
-    return starts_with_one(text, size, list, exact);
-  });
+  StartStringTest test{.list = &list, .exact = exact};
+  return separate_lines(run, test);
 }
 
 void free_start_strings(StartStrings& list) {

@@ -51,13 +51,11 @@ void open_config(const CuegapSettings& settings, InStream& config);
 // True for a comment line: its first three bytes are R, E and M in any case.
 bool is_comment(const char* line);
 
-// Reads the configuration through `line` (limit as for read_line) and stores
-// every line that is neither blank nor a comment as read, line end included;
-// a longer line's pieces are stored as strings of their own. Closes the file.
-// A read error ends the run with status 4; a 101st string, or no memory for
-// one, with status 5.
-void load_start_strings(InStream& config, const char* name, char* line, std::size_t limit,
-                        StartStrings& list);
+// Reads the configuration and stores every line that is neither blank nor a
+// comment as read, line end included, whatever its length: up to its first
+// zero byte, if it holds one. Closes the file. A read error ends the run with
+// status 4; a 101st string, or no memory for one, with status 5.
+void load_start_strings(InStream& config, const char* name, StartStrings& list);
 
 // Outside exact mode each string is trimmed at both ends, in place, once;
 // then the chains by first byte are built.
@@ -69,6 +67,25 @@ void prepare_start_strings(StartStrings& list, bool exact);
 // is judged up to its first zero byte.
 bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list,
                               bool exact);
+
+// The same test for the separation loop, also on a line as it streams
+// through: the strings that the line has matched so far are followed
+// stretch by stretch.
+struct StartStringTest {
+  const StartStrings* list = nullptr;
+  bool exact = false;
+
+  bool skipping = true;     // leading white bytes, outside exact mode
+  std::size_t matched = 0;  // bytes of the line's text compared so far
+  bool found = false;       // a whole string matched
+  std::size_t alive = 0;    // strings that still match
+  std::array<bool, kMaxStartStrings> still{};
+
+  bool whole(const char* text, std::size_t length) const;
+  void begin();
+  void take(const char* text, std::size_t n);
+  bool passes() const { return found; }
+};
 
 // The transformation: the separation loop with the test above. Returns the
 // number of blank lines inserted.

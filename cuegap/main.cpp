@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   Run run;
   open_run(kCuegap, settings.frame, run);
   StartStrings starts;
-  load_start_strings(config, settings.config, run.line, run.limit, starts);
+  load_start_strings(config, settings.config, starts);
   prepare_start_strings(starts, settings.exact);
 
   std::int64_t inserted = separate_at_start_strings(run, starts, settings.exact);

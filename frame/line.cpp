@@ -22,3 +22,19 @@ std::size_t read_line(char* line, std::size_t limit, InStream& in) {
   line[n] = '\0';
   return n;
 }
+
+bool read_whole_line(InStream& in, std::string& line) {
+  line.clear();
+  while (in.pos < in.end || refill(in)) {
+    const char* from = in.block + in.pos;
+    std::size_t available = in.end - in.pos;
+    const void* lf = std::memchr(from, '\n', available);
+    std::size_t take = lf != nullptr
+                           ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1
+                           : available;
+    line.append(from, take);
+    in.pos += take;
+    if (lf != nullptr) break;
+  }
+  return !line.empty();
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,6 +17,10 @@
 // bytes are copied, and ends them with a zero byte; a longer line arrives in
 // pieces. Returns the number of bytes copied, 0 when there is no more line.
 std::size_t read_line(char* line, std::size_t limit, InStream& in);
+
+// Reads the next line whole into `line`, up to and including its line feed or
+// to the end of the input, however long it is. False when there is no more.
+bool read_whole_line(InStream& in, std::string& line);
 
 // Bit i is set where p[i] is a line feed: 64 bytes a step, so that a line
 // costs a few instructions and no mispredicted loop. Groups may reach up to

@@ -2,8 +2,8 @@
 // every buffer size and text mode. The configuration is made of pieces of the
 // input, so that its start strings match, dressed with white bytes, line ends
 // of both kinds or none, comments and blank lines. The output is the input as
-// read with the reported CR LF pairs put in, where the rule taken line by
-// line puts them: a fresh copy of each line compared with each stored string.
+// read with the reported CR LF pairs put in, where the rule taken whole line
+// by whole line puts them: each line compared with each stored string.
 #include <cstring>
 
 #include "cuegap/cuegap.h"
@@ -15,7 +15,7 @@ constexpr int kMostStrings = 12;
 
 struct Entry {
   std::uint32_t at;
-  std::uint8_t length;
+  std::uint32_t length;
   std::uint8_t dress;  // bits: from the line's start, white before, white after,
                        // comment before, blank line before, CR LF / LF / none
 };
@@ -57,11 +57,11 @@ bool is_comment_line(std::string_view line) {
          upper(line[2]) == 'M';
 }
 
-// The start strings of a configuration as worded: each piece that is neither
-// blank nor a comment, as read.
-std::vector<std::string_view> start_strings(std::string_view config, std::size_t limit) {
+// The start strings of a configuration as worded: each line that is neither
+// blank nor a comment, as read, whatever its length.
+std::vector<std::string_view> start_strings(std::string_view config) {
   std::vector<std::string_view> strings;
-  for (std::string_view piece : line_pieces(config, limit)) {
+  for (std::string_view piece : whole_lines(config)) {
     std::string_view line = judged_text(piece);
     if (!is_all_white(line) && !is_comment_line(line)) strings.push_back(line);
   }
@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool exact = draw.ConsumeBool();
   std::vector<Entry> entries(draw.ConsumeIntegralInRange(0, kMostStrings));
   for (Entry& e : entries)
-    e = {draw.ConsumeIntegral<std::uint32_t>(), draw.ConsumeIntegralInRange<std::uint8_t>(0, 48),
+    // Now and then a string longer than an input block, cut from a long line.
+    e = {draw.ConsumeIntegral<std::uint32_t>(),
+         draw.ConsumeIntegralInRange<std::uint32_t>(
+             0, draw.ConsumeIntegral<std::uint8_t>() < 16 ? 2 * kBlockSize : 48),
          draw.ConsumeIntegral<std::uint8_t>()};
   Text text = draw_text(draw);
   const std::string config_bytes = make_config(entries, text.delivered);
@@ -92,16 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static InStream config;  // a stream block is too large to make for every input
     attach_memory_input(config, config_bytes.data(), config_bytes.size(), false);
     StartStrings starts;
-    load_start_strings(config, "fuzz.cfg", run.line, run.limit, starts);
+    load_start_strings(config, "fuzz.cfg", starts);
     prepare_start_strings(starts, exact);
     inserted = separate_at_start_strings(run, starts, exact);
     free_start_strings(starts);
   });
 
-  auto strings = start_strings(config_bytes, static_cast<std::size_t>(buffer_size));
-  Separated expected =
-      separate_piece_by_piece(text.delivered, static_cast<std::size_t>(buffer_size),
-                              [&](std::string_view line) { return matches(line, strings, exact); });
+  auto strings = start_strings(config_bytes);
+  Separated expected = separate_plainly(
+      text.delivered, [&](std::string_view line) { return matches(line, strings, exact); });
   require_separated(text, out, inserted, expected);
   return 0;
 }

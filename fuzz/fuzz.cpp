@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "frame/blank.h"
@@ -193,6 +194,10 @@ std::vector<std::string_view> line_pieces(std::string_view text, std::size_t lim
     at = end;
   }
   return pieces;
+}
+
+std::vector<std::string_view> whole_lines(std::string_view text) {
+  return line_pieces(text, std::numeric_limits<std::size_t>::max());
 }
 
 std::string_view judged_text(std::string_view piece) {

@@ -22,6 +22,7 @@
 #include "frame/fail.h"
 #include "frame/program.h"
 #include "frame/run.h"
+#include "frame/separate.h"
 #include "frame/settings.h"
 #include "frame/stream.h"
 #include "frame/switches.h"
@@ -184,7 +185,10 @@ bool has_pair_after_last_line(std::string_view in, std::string_view out, std::in
 // each up to and including a line feed, at most limit - 1 bytes.
 std::vector<std::string_view> line_pieces(std::string_view text, std::size_t limit);
 
-// What a program judges of a piece: its bytes before the first zero byte.
+// The lines of `text`, each whole, up to and including its line feed.
+std::vector<std::string_view> whole_lines(std::string_view text);
+
+// What a program judges of a line: its bytes before the first zero byte.
 std::string_view judged_text(std::string_view piece);
 
 // Every byte white: a blank line, the empty one included.
@@ -199,24 +203,20 @@ struct Separated {
   std::int64_t inserted = 0;
 };
 
-// The separation loop, one piece after the other: a CR LF pair before a piece
-// that is not blank when the piece before it was not blank and ended a block
-// by `ends_block(judged text)`.
+// The separation rule as the frame ships it, separate_lines_plainly, over
+// `text` as delivered, with `ends_block(judged text)` as the program's test.
 template <class EndsBlock>
-Separated separate_piece_by_piece(std::string_view text, std::size_t limit, EndsBlock ends_block) {
+Separated separate_plainly(std::string_view text, EndsBlock ends_block) {
+  // Stream blocks are too large to make for every input.
+  static InStream in;
+  static OutStream out;
   Separated result;
-  result.out.reserve(text.size() + text.size() / 4);
-  bool pending = false;
-  for (std::string_view piece : line_pieces(text, limit)) {
-    std::string_view judged = judged_text(piece);
-    bool blank = is_all_white(judged);
-    if (pending && !blank) {
-      result.out += "\r\n";
-      ++result.inserted;
-    }
-    result.out += piece;
-    pending = !blank && ends_block(judged);
-  }
+  attach_memory_input(in, text.data(), text.size(), false);
+  attach_memory_output(out, result.out);
+  result.inserted = separate_lines_plainly(in, out, [&](const char* judged, std::size_t length) {
+    return ends_block(std::string_view(judged, length));
+  });
+  flush(out);
   return result;
 }
 

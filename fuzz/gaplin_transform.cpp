@@ -1,9 +1,9 @@
 // gaplin's separation on arbitrary bytes, with every buffer size, both rules
 // and their full ranges, -W and text mode: the output is the input as read
-// with the reported CR LF pairs put in, where the rule taken line by line
-// puts them. The reference judges the percentage rule with the threshold
-// S x 0.01 x L in extended precision, which the program replaces by an
-// integer test.
+// with the reported CR LF pairs put in, where the rule taken whole line by
+// whole line puts them. The reference judges the percentage rule with the
+// threshold S x 0.01 x L in extended precision, which the program replaces
+// by an integer test, and counts characters by decoding code points.
 #include "fuzz/fuzz.h"
 #include "gaplin/gaplin.h"
 
@@ -15,6 +15,32 @@ bool is_short_by_threshold(std::size_t m, const GaplinSettings& s) {
   long double threshold = static_cast<long double>(s.percent) * hundredth;
   threshold *= static_cast<long double>(s.length);
   return static_cast<long double>(m) <= threshold;
+}
+
+// The characters of valid UTF-8 text, decoded code point by code point, or
+// the bytes of any other text.
+std::size_t length_of(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++characters) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t size = lead < 0x80       ? 1
+                       : lead >> 5 == 6  ? 2
+                       : lead >> 4 == 14 ? 3
+                       : lead >> 3 == 30 ? 4
+                                         : 0;
+    if (size == 0 || i + size > text.size()) return text.size();
+    char32_t code = size == 1 ? lead : lead & (0x7F >> size);
+    for (std::size_t k = 1; k < size; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if (next >> 6 != 2) return text.size();
+      code = code << 6 | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return text.size();
+    i += size;
+  }
+  return characters;
 }
 
 }  // namespace
@@ -35,11 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out = run_in_memory(kGaplin, text, buffer_size, [&](Run& run) {
     inserted = separate_short_lines(run, settings);
   });
-  Separated expected = separate_piece_by_piece(
-      text.delivered, static_cast<std::size_t>(buffer_size), [&](std::string_view line) {
-        std::string_view measured = settings.count_leading ? trimmed_at_end(line) : trimmed(line);
-        return is_short_by_threshold(measured.size(), settings);
-      });
+  Separated expected = separate_plainly(text.delivered, [&](std::string_view line) {
+    std::string_view measured = settings.count_leading ? trimmed_at_end(line) : trimmed(line);
+    return is_short_by_threshold(length_of(measured), settings);
+  });
   require_separated(text, out, inserted, expected);
   return 0;
 }

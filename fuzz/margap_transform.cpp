@@ -1,7 +1,7 @@
 // margap's separation on arbitrary bytes, with every buffer size, column and
 // text mode: the output is the input as read with the reported CR LF pairs
 // put in, and nothing else changed, and the pairs stand where the rule taken
-// line by line puts them.
+// whole line by whole line puts them, whatever the buffer size.
 #include "fuzz/fuzz.h"
 #include "margap/margap.h"
 
@@ -16,12 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inserted = separate_indented_lines(run, column);
   });
   // Past the column: at least `column` spaces before anything else.
-  Separated expected = separate_piece_by_piece(
-      text.delivered, static_cast<std::size_t>(buffer_size), [column](std::string_view line) {
-        std::size_t spaces = line.find_first_not_of(' ');
-        if (spaces == std::string_view::npos) spaces = line.size();
-        return spaces >= static_cast<std::size_t>(column);
-      });
+  Separated expected = separate_plainly(text.delivered, [column](std::string_view line) {
+    std::size_t spaces = line.find_first_not_of(' ');
+    if (spaces == std::string_view::npos) spaces = line.size();
+    return spaces >= static_cast<std::size_t>(column);
+  });
   require_separated(text, out, inserted, expected);
   return 0;
 }

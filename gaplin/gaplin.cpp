@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/blank.h"
-#include "frame/separate.h"
+#include "frame/separate_fast.h"
 
 namespace {
 
@@ -64,16 +64,63 @@ void print_gaplin_echo(const GaplinSettings& settings) {
   std::printf("length is < %d%% of line length which is %d.\n", settings.percent, settings.length);
 }
 
-std::size_t measured_length(const char* line, std::size_t length, bool count_leading) {
-  // The length that trim_both, or trim_trailing alone, would leave of a copy
-  // of the line, found by reading the line where it lies: copying and
-  // trimming every line would add about a quarter to the run's time.
-  std::size_t end = length;
-  while (end > 0 && is_white(line[end - 1])) --end;
-  std::size_t start = 0;
+namespace {
+
+// The text that trim_both, or trim_trailing alone, would leave of a copy of
+// the line, found by reading the line where it lies: copying and trimming
+// every line would add about a quarter to the run's time.
+void trim_in_place(const char*& text, std::size_t& length, bool count_leading) {
+  while (length > 0 && is_white(text[length - 1])) --length;
   if (!count_leading)
-    while (start < end && is_white(line[start])) ++start;
-  return end - start;
+    while (length > 0 && is_white(*text)) ++text, --length;
+}
+
+}  // namespace
+
+std::size_t measured_length(const char* text, std::size_t length, bool count_leading) {
+  trim_in_place(text, length, count_leading);
+  return text_length(text, length);
+}
+
+bool ShortLineTest::whole(const char* text, std::size_t length) const {
+  trim_in_place(text, length, count_leading);
+  // Valid or not, a text measures at least its lead bytes and at most its
+  // bytes, so most lines are told without the check; ASCII by its bytes.
+  if (length <= limit) return true;
+  if (is_ascii(text, length) || count_leads(text, length) > limit) return false;
+  return is_valid_utf8(text, length);
+}
+
+void ShortLineTest::begin() {
+  bytes = leads = leading = trailing = 0;
+  in_leading = true;
+  too_long = false;
+  utf8 = {};
+}
+
+void ShortLineTest::take(const char* text, std::size_t n) {
+  if (too_long) return;
+  bytes += n;
+  leads += count_leads(text, n);
+  check_utf8(utf8, text, n);
+  std::size_t last = n;
+  while (last > 0 && is_white(text[last - 1])) --last;
+  trailing = last == 0 ? trailing + n : n - last;
+  if (in_leading) {
+    std::size_t first = 0;
+    while (first < n && is_white(text[first])) ++first;
+    leading += first;
+    in_leading = first == n;
+  }
+  // The text only grows as the line goes on.
+  too_long = !in_leading && leads - trailing - (count_leading ? 0 : leading) > limit;
+}
+
+bool ShortLineTest::passes() const {
+  if (too_long) return false;
+  if (bytes == trailing) return true;  // white alone measures 0
+  std::uint64_t counted = is_valid_utf8(utf8) ? leads : bytes;
+  return counted - trailing - (count_leading ? 0 : leading) <= limit;
 }
 
 std::size_t short_limit(const GaplinSettings& settings) {
@@ -89,9 +136,8 @@ bool is_short(std::size_t m, const GaplinSettings& settings) {
 }
 
 std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings) {
-  const std::size_t limit = short_limit(settings);
-  const bool count_leading = settings.count_leading;
-  return separate_lines(run, [limit, count_leading](const char* text, std::size_t length) {
-    return measured_length(text, length, count_leading) <= limit;
-  });
+  ShortLineTest test;
+  test.limit = short_limit(settings);
+  test.count_leading = settings.count_leading;
+  return separate_lines(run, test);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/separate.h"
+#include "frame/separate_fast.h"
 
 namespace {
 
@@ -61,10 +61,6 @@ bool begins_past_column(const char* text, std::size_t length, int column) {
 std::int64_t separate_indented_lines(Run& run, int column) {
   // A line that passes begins with a space, unless the column is 0.
   StartBytes starts{.any = column == 0, .count = 1, .bytes = {' '}};
-  return separate_lines(
-      run,
-      [column](const char* text, std::size_t length) {
-        return begins_past_column(text, length, column);
-      },
-      starts);
+  IndentTest test{.column = column};
+  return separate_lines(run, test, starts);
 }

@@ -24,6 +24,30 @@ void print_margap_echo(const MargapSettings& settings);
 // The test of a line: at least `column` leading spaces (bytes 32 only).
 bool begins_past_column(const char* text, std::size_t length, int column);
 
+// Margap's test of a line: at least `column` leading spaces.
+struct IndentTest {
+  int column = 0;
+
+  std::uint64_t spaces = 0;  // of a line as it streams through
+  bool counting = true;      // no other byte seen yet
+
+  bool whole(const char* text, std::size_t length) const {
+    return begins_past_column(text, length, column);
+  }
+  void begin() {
+    spaces = 0;
+    counting = true;
+  }
+  void take(const char* text, std::size_t n) {
+    if (!counting) return;
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    spaces += i;
+    counting = i == n;
+  }
+  bool passes() const { return spaces >= static_cast<std::uint64_t>(column); }
+};
+
 // The transformation: a blank line after every line indented past the column;
 // returns the number of blank lines put in.
 std::int64_t separate_indented_lines(Run& run, int column);

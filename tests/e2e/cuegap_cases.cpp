@@ -55,17 +55,6 @@ const std::string kChapter7Apart = "Intro\r\n  Chapter 7\r\n\r\nText\r\nchapter 
 const std::string kLong79(79, 'c');
 const std::string kMiB(std::size_t{1} << 20, 'x');
 
-// `line` with a CR LF pair after every `piece` bytes but the last: how a
-// line longer than the buffer comes out when every piece matches.
-std::string in_pieces(const std::string& line, std::size_t piece) {
-  std::string joined;
-  for (std::size_t at = 0; at < line.size(); at += piece) {
-    if (at > 0) joined += "\r\n";
-    joined += line.substr(at, piece);
-  }
-  return joined;
-}
-
 }  // namespace
 
 const std::vector<Case>& cases() {
@@ -88,9 +77,14 @@ const std::vector<Case>& cases() {
                 "Intro\nTexas\nz\n", "Intro\nTexas\n\r\nz\n"),
           counted("duplicate strings give one pair a line", "Chapter\r\nChapter\r\n", kChapters,
                   kChapter7Apart, 1),
-          quiet("a line longer than B - 1 is stored in pieces", {"-B1000"},
-                std::string(1500, 'x') + "\n", std::string(600, 'x') + "\nText\n",
-                std::string(600, 'x') + "\n\r\nText\n"),
+          quiet("a configuration line longer than B - 1 is one start string", {"-B1000"},
+                std::string(1500, 'x') + "\n",
+                std::string(600, 'x') + "\nText\n" + std::string(1500, 'x') + "7\nText\n",
+                std::string(600, 'x') + "\nText\n" + std::string(1500, 'x') + "7\n\r\nText\n"),
+          quiet("a start string of 600 kB matches a line across blocks", {"-B1000"},
+                " " + std::string(600000, 'q') + "\n",
+                std::string(599999, 'q') + "\nText\n" + std::string(600001, 'q') + "\nText\n",
+                std::string(599999, 'q') + "\nText\n" + std::string(600001, 'q') + "\n\r\nText\n"),
 
           // Exact mode: the line as read begins with the string as stored.
           quiet("exact: CR LF string matches only the same line", {"-E"}, "Chapter\r\n",
@@ -150,17 +144,20 @@ const std::vector<Case>& cases() {
                   "Chapter 1\n\nChapter 2\n \t\r\nText\nMore\n", 0),
           quiet("a line of high bytes is text: the pair goes before it", {}, "Chapter\n",
                 "Chapter 1\n\xe9\xb0 \nText\n", "Chapter 1\n\r\n\xe9\xb0 \nText\n"),
-          quiet("a long line breaks at a matching piece", {"-B1000"}, "xx\n",
-                std::string(1500, 'x') + "\r\n",
-                std::string(999, 'x') + "\r\n" + std::string(501, 'x') + "\r\n"),
+          quiet("-B1000: a matching line of 1500 bytes gets one pair, after it", {"-B1000"}, "xx\n",
+                std::string(1500, 'x') + "\r\nnext\r\n",
+                std::string(1500, 'x') + "\r\n\r\nnext\r\n"),
+          quiet("600 kB of leading white do not count", {"-B1000"}, "Chapter\n",
+                std::string(600000, '\t') + "Chapter 9\nnext\n",
+                std::string(600000, '\t') + "Chapter 9\n\r\nnext\n"),
           quiet("empty input", {}, "Chapter\n", "", ""),
-          // Found by fuzzing: the piece of 999 bytes ends where a group of 64 of
-          // the line feed scan begins, and the LF after it was not seen.
-          quiet("the line end after a piece of B - 1 bytes is seen", {"-B1000"}, "b\n",
+          // Found by fuzzing: the 999 bytes end where a group of 64 of the
+          // line feed scan begins, and the LF after them was not seen.
+          quiet("the line end after 999 bytes is seen, the line judged whole", {"-B1000"}, "b\n",
                 std::string(24, 'a') + "\n" + std::string(999, 'b') + "\n" + std::string(71, 'c') +
                     "\n",
-                std::string(24, 'a') + "\n" + std::string(999, 'b') + "\n" + std::string(71, 'c') +
-                    "\n"),
+                std::string(24, 'a') + "\n" + std::string(999, 'b') + "\n\r\n" +
+                    std::string(71, 'c') + "\n"),
 
           // 100 start strings fit; a 101st is refused, also in quiet mode.
           quiet("100 start strings", {}, lines(100, "S"), "S99: x\nT\nS0:\nU\nS100:\nV\n",
@@ -298,8 +295,8 @@ const std::vector<Case>& cases() {
 
           // Faults: lines far beyond the buffer, nothing to read, a reader that
           // goes away.
-          quiet("a line of 1 MiB comes in pieces of 24999 bytes", {}, "xx\n", kMiB + "\r\nnext\r\n",
-                in_pieces(kMiB + "\r\n", 24999) + "\r\nnext\r\n"),
+          quiet("a matching line of 1 MiB gets one pair, after it", {}, "xx\n",
+                kMiB + "\r\nnext\r\n", kMiB + "\r\n\r\nnext\r\n"),
           {.name = "a line of 1 MiB from standard input",
            .args = {"-P"},
            .files = {{"cuegap.cfg", "Chapter\n"}},

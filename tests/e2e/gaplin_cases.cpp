@@ -57,18 +57,18 @@ Case two_letters(std::string name, std::vector<std::string> switches, bool separ
 
 const std::string kRange = "Buffer size must be 1000 - 25000\n";
 
-// `line` with a CR LF pair after every `piece` bytes but the last: how a
-// line longer than the buffer comes out when every piece is short.
-std::string in_pieces(const std::string& line, std::size_t piece) {
-  std::string joined;
-  for (std::size_t at = 0; at < line.size(); at += piece) {
-    if (at > 0) joined += "\r\n";
-    joined += line.substr(at, piece);
-  }
-  return joined;
-}
-
 const std::string kMiB = x(std::size_t{1} << 20);
+
+// A line of 600 kB: it lies across several points where the input is read
+// in blocks.
+const std::string kWhite600k = std::string(300000, ' ') + std::string(300000, '\t');
+
+// `n` Cyrillic letters of two bytes each.
+std::string zhe(std::size_t n) {
+  std::string letters;
+  for (std::size_t i = 0; i < n; ++i) letters += "\xd0\xb6";
+  return letters;
+}
 
 }  // namespace
 
@@ -125,17 +125,37 @@ const std::vector<Case>& cases() {
           quiet("bare line feeds stay, the pair is CR LF", {}, "ab\nnext\nmore",
                 "ab\n\r\nnext\n\r\nmore"),
           quiet("empty input", {}, "", ""),
-          quiet("a long line in pieces of B - 1: a short piece breaks it",
-                {"-B1000", "-L1000", "-S100"}, x(1500) + "\r\n", x(999) + "\r\n" + x(501) + "\r\n"),
-          quiet("a long line whose last piece is white", {"-B1000", "-N999"},
-                x(999) + "   \r\nnext\r\n", x(999) + "   \r\nnext\r\n"),
+          quiet("-B1000 cuts no line: 1500 bytes are not short under -L1000 -S100",
+                {"-B1000", "-L1000", "-S100"}, x(1500) + "\r\nnext\r\n", x(1500) + "\r\nnext\r\n"),
+          quiet("-B1000: a short line of 1500 bytes gets one pair, after it", {"-B1000", "-N1500"},
+                x(1500) + "\r\nnext\r\n", x(1500) + "\r\n\r\nnext\r\n"),
+          quiet("white past byte 999 is trailing white: 999 is short under -N999",
+                {"-B1000", "-N999"}, x(999) + "   \r\nnext\r\n", x(999) + "   \r\n\r\nnext\r\n"),
+          quiet("600 kB of leading white and 3 letters are short", {"-B1000", "-N3"},
+                kWhite600k + "abc\r\nnext\r\n", kWhite600k + "abc\r\n\r\nnext\r\n"),
+          quiet("with -W 600 kB of leading white count", {"-B1000", "-N3", "-W"},
+                kWhite600k + "abc\r\nnext\r\n", kWhite600k + "abc\r\nnext\r\n"),
+          quiet("3 letters and 600 kB of trailing white are short", {"-B1000", "-N3"},
+                "abc" + kWhite600k + "\r\nnext\r\n", "abc" + kWhite600k + "\r\n\r\nnext\r\n"),
+          quiet("a line of 600 kB that is not short gets no pair inside", {"-B1000"},
+                "ab\r\n" + kWhite600k + "ab" + kWhite600k + "cd\r\nnext\r\n",
+                "ab\r\n\r\n" + kWhite600k + "ab" + kWhite600k + "cd\r\nnext\r\n"),
           quiet("pieces of a long line that are not short", {"-B1000"}, x(1500) + "\r\nab\r\nc\r\n",
                 x(1500) + "\r\nab\r\n\r\nc\r\n"),
-          // Found by fuzzing: the piece of 999 bytes ends where a group of 64 of
-          // the line feed scan begins, and the LF after it was not seen.
-          quiet("the line end after a piece of B - 1 bytes is seen", {"-B1000", "-N999"},
+          // Found by fuzzing: the 999 bytes end where a group of 64 of the
+          // line feed scan begins, and the LF after them was not seen.
+          quiet("the line end after 999 bytes is seen, the line judged whole", {"-B1000", "-N999"},
                 x(24) + "\n" + x(999) + "\n" + std::string(71, 'c') + "\n",
-                x(24) + "\n\r\n" + x(999) + "\n" + std::string(71, 'c') + "\n"),
+                x(24) + "\n\r\n" + x(999) + "\n\r\n" + std::string(71, 'c') + "\n"),
+
+          // UTF-8 text counts its characters; other bytes count one each.
+          quiet("64 letters of two bytes are short, 65 are not", {},
+                zhe(64) + "\r\n" + zhe(65) + "\r\nend\r\n",
+                zhe(64) + "\r\n\r\n" + zhe(65) + "\r\nend\r\n"),
+          quiet("the same bytes in a wrong order are no UTF-8: 128 bytes are not short", {},
+                "\xb6" + zhe(63) + "\xd0\r\nend\r\n", "\xb6" + zhe(63) + "\xd0\r\nend\r\n"),
+          quiet("a letter cut short at the end of a line is counted as bytes", {"-N64"},
+                zhe(63) + "\xd0\r\nend\r\n", zhe(63) + "\xd0\r\nend\r\n"),
           quiet("a named file's byte 26 is ordinary", {},
                 "ab\r\n\x1a"
                 "c\r\n",
@@ -224,8 +244,11 @@ const std::vector<Case>& cases() {
            .out = "ab\r\n\r\nnext\r\n"},
 
           // Lines far beyond the buffer.
-          quiet("a line of 1 MiB comes in pieces of 24999 bytes", {"-N30000"},
-                kMiB + "\r\nnext\r\n", in_pieces(kMiB + "\r\n", 24999) + "\r\nnext\r\n"),
+          quiet("a line of 1 MiB is judged whole: not short under -N30000", {"-N30000"},
+                kMiB + "\r\nnext\r\n", kMiB + "\r\nnext\r\n"),
+          quiet("1 MiB of white and 2 letters are short", {},
+                std::string(1 << 20, ' ') + "ab\r\nnext",
+                std::string(1 << 20, ' ') + "ab\r\n\r\nnext"),
           {.name = "a line of 1 MiB from standard input",
            .args = {"-P"},
            .in = kMiB + "\r\nab\r\nnext\r\n",

@@ -30,17 +30,6 @@ Case quiet(std::string name, std::vector<std::string> switches, std::string in, 
           .expect = {{"out.txt", out}}};
 }
 
-// `line` with a CR LF pair after every `piece` bytes but the last: how -C0
-// separates the pieces of a line longer than the buffer.
-std::string in_pieces(const std::string& line, std::size_t piece) {
-  std::string joined;
-  for (std::size_t at = 0; at < line.size(); at += piece) {
-    if (at > 0) joined += "\r\n";
-    joined += line.substr(at, piece);
-  }
-  return joined;
-}
-
 const std::string kSpaces8 = "        ";
 const std::string kMiB(std::size_t{1} << 20, 'x');
 const std::string kTitleText = kSpaces8 + "Title\r\nText\r\n";
@@ -81,20 +70,32 @@ const std::vector<Case>& cases() {
                 kSpaces8 + "T\r\n\0x\r\nText\r\n"s),
           quiet("last line without a line feed", {}, kSpaces8 + "a\r\nb", kSpaces8 + "a\r\n\r\nb"),
           quiet("empty input", {}, "", ""),
-          quiet("a long line comes in pieces of B - 1 bytes", {"-B1000"},
-                kSpaces8 + std::string(1490, 'x') + "\r\n",
-                kSpaces8 + std::string(991, 'x') + "\r\n" + std::string(499, 'x') + "\r\n"),
+          quiet("-B1000 cuts no line: a line of 1498 bytes gets one pair, after it", {"-B1000"},
+                kSpaces8 + std::string(1490, 'x') + "\r\nnext\r\n",
+                kSpaces8 + std::string(1490, 'x') + "\r\n\r\nnext\r\n"),
+          quiet("all leading spaces count: 600 kB of them pass -C1000", {"-B1000", "-C1000"},
+                "a\r\n" + std::string(600000, ' ') + "x\r\nnext\r\n",
+                "a\r\n" + std::string(600000, ' ') + "x\r\n\r\nnext\r\n"),
+          quiet("600 kB of spaces after an indented line are blank", {"-B1000"},
+                kSpaces8 + "a\r\n" + std::string(600000, ' ') + "\r\nnext\r\n",
+                kSpaces8 + "a\r\n" + std::string(600000, ' ') + "\r\nnext\r\n"),
+          quiet("600 kB of spaces and a letter after an indented line are text", {"-B1000"},
+                kSpaces8 + "a\r\n" + std::string(600000, ' ') + "x\r\nnext\r\n",
+                kSpaces8 + "a\r\n\r\n" + std::string(600000, ' ') + "x\r\n\r\nnext\r\n"),
+          quiet("a Cyrillic line after an indented line is text", {},
+                kSpaces8 + "Title\n\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n",
+                kSpaces8 + "Title\n\r\n\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n"),
           quiet("a named file's byte 26 is ordinary", {},
                 kSpaces8 + "a\r\n\x1a"
                            "b\r\n",
                 kSpaces8 + "a\r\n\r\n\x1a"
                            "b\r\n"),
-          // Found by fuzzing: the piece of 999 bytes ends where a group of 64 of
-          // the line feed scan begins, and the LF after it was not seen.
-          quiet("the line end after a piece of B - 1 bytes is seen", {"-B1000"},
+          // Found by fuzzing: the 999 bytes end where a group of 64 of the
+          // line feed scan begins, and the LF after them was not seen.
+          quiet("the line end after 999 bytes is seen, the line judged whole", {"-B1000"},
                 std::string(24, 'a') + "\n" + kSpaces8 + std::string(991, 'b') + "\n" +
                     std::string(71, 'c') + "\n",
-                std::string(24, 'a') + "\n" + kSpaces8 + std::string(991, 'b') + "\n" +
+                std::string(24, 'a') + "\n" + kSpaces8 + std::string(991, 'b') + "\n\r\n" +
                     std::string(71, 'c') + "\n"),
 
           // Console, names and switches.
@@ -207,13 +208,12 @@ const std::vector<Case>& cases() {
            .expect = {{"out.txt", kSpaces8 + "Title\n\r\nText\n"}}},
 
           // Lines far beyond the buffer, and standard input.
-          quiet("a line of 1 MiB comes in pieces of 24999 bytes", {"-C0"}, kMiB + "\r\nnext\r\n",
-                in_pieces(kMiB + "\r\n", 24999) + "\r\nnext\r\n"),
-          {.name = "a line of 1 MiB from standard input",
+          quiet("-C0: a line of 1 MiB gets one pair, after it", {"-C0"}, kMiB + "\r\nnext\r\n",
+                kMiB + "\r\n\r\nnext\r\n"),
+          {.name = "a line of 1 MiB from standard input is judged whole",
            .args = {"-P"},
            .in = kSpaces8 + kMiB + "\r\nnext\r\n",
-           .out = (kSpaces8 + kMiB).substr(0, 24999) + "\r\n" + (kSpaces8 + kMiB).substr(24999) +
-                  "\nnext\n"},
+           .out = kSpaces8 + kMiB + "\n\r\nnext\n"},
           {.name = "standard input that begins with byte 26",
            .args = {"-P"},
            .in = "\x1a" + kTitleText},

@@ -12,16 +12,15 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Start strings loaded from `config` in memory, read with line limit `limit`.
+// Start strings loaded from `config` in memory.
 struct Loaded {
   StartStrings list;
   Strings stored;
 
-  Loaded(const std::string& config, std::size_t limit = 25000) {
+  explicit Loaded(const std::string& config) {
     auto in = std::make_unique<InStream>();
     attach_memory_input(*in, config.data(), config.size(), false);
-    std::vector<char> line(limit + 1);
-    load_start_strings(*in, "test.cfg", line.data(), limit, list);
+    load_start_strings(*in, "test.cfg", list);
     for (std::size_t i = 0; i < list.count; ++i) stored.emplace_back(list.text[i]);
     EXPECT_EQ(list.text[list.count], nullptr);
   }
@@ -55,9 +54,10 @@ TEST(Cuegap, LoadingStoresLinesAsRead) {
   };
   for (const Row& row : rows) EXPECT_EQ(Loaded(row.config).stored, row.stored) << row.config;
 
-  // Pieces of a line longer than limit - 1 bytes are judged and stored one by one.
-  EXPECT_EQ(Loaded("abcdefghij\nREMxyz\n", 5).stored, (Strings{"abcd", "efgh", "ij\n", "yz\n"}));
-  EXPECT_EQ(Loaded("abcd    \n", 5).stored, (Strings{"abcd"}));
+  // A line is one string, whatever its length: across the input blocks too.
+  const std::string long_line = std::string(kBlockSize + 100, 'a') + "REM\n";
+  EXPECT_EQ(Loaded(long_line + "REMxyz\n").stored, (Strings{long_line}));
+  EXPECT_EQ(Loaded("abcd    \n").stored, (Strings{"abcd    \n"}));
 }
 
 TEST(Cuegap, Matching) {
@@ -77,7 +77,10 @@ TEST(Cuegap, Matching) {
       {"   Chapter\n", false, "Chapter\n", true},
       {"Chapter\n", false, "\x80 Chapter\xff", false},
       {"Chapter\n", false, "\x01 Chapter\x1f", true},
-      {"ber\n", false, "\xc3\x9c" "ber\n", false},
+      {"ber\n", false,
+       "\xc3\x9c"
+       "ber\n",
+       false},
       {"Chapter\r\n", true, "Chapter\r\n", true},
       {"Chapter\r\n", true, "Chapter\n", false},
       {"Chapter\n", true, "Chapter\r\n", false},
@@ -101,6 +104,36 @@ TEST(Cuegap, Matching) {
     EXPECT_EQ(begins_with_start_string(row.line.data(), row.line.size(), loaded.list, row.exact),
               row.matches)
         << row.config << " / " << row.line << (row.exact ? " exact" : "");
+    // The same line as it streams through, cut in three stretches anywhere,
+    // as the separation loop feeds it: its judged text alone.
+    std::string judged = row.line.substr(0, row.line.find('\0'));
+    StartStringTest test{.list = &loaded.list, .exact = row.exact};
+    for (std::size_t i = 0; i <= judged.size(); ++i) {
+      for (std::size_t j = i; j <= judged.size(); ++j) {
+        test.begin();
+        test.take(judged.data(), i);
+        test.take(judged.data() + i, j - i);
+        test.take(judged.data() + j, judged.size() - j);
+        EXPECT_EQ(test.passes(), row.matches)
+            << row.config << " / " << row.line << " cut at " << i << ", " << j;
+      }
+    }
+  }
+}
+
+// A start string longer than a block matches a line that begins with it,
+// when the line streams through; a line one byte short of it does not.
+TEST(Cuegap, StartStringsLongerThanABlock) {
+  const std::string text(2 * kBlockSize + 5, 'q');
+  Loaded loaded("  " + text + " \r\n");
+  prepare_start_strings(loaded.list, false);
+  StartStringTest test{.list = &loaded.list};
+  for (std::size_t length : {text.size() - 1, text.size(), text.size() + 9}) {
+    std::string line = "\t" + std::string(length, 'q') + "\n";
+    test.begin();
+    for (std::size_t at = 0; at < line.size(); at += kBlockSize)
+      test.take(line.data() + at, std::min(kBlockSize, line.size() - at));
+    EXPECT_EQ(test.passes(), length >= text.size()) << length;
   }
 }
 

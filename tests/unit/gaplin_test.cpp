@@ -5,8 +5,10 @@
 #include <bit>
 #include <cfloat>
 #include <cstring>
+#include <random>
 #include <string>
 
+#include "frame/blank.h"
 #include "frame/trim.h"
 
 using namespace std::string_literals;
@@ -21,6 +23,17 @@ TEST(Gaplin, MeasuredLength) {
       {"ab \t\xe9\xff \r\n", 6, 6},  // trailing white and the line end never count
       {"a \tb\n", 4, 4},             // white inside the text does
       {"x", 1, 1},                   // no line end at all
+      // Valid UTF-8 counts its characters, anything else its bytes.
+      {" \xc3\x84rger \xe2\x82\xac\r\n", 7, 8},    // Ä two bytes, € three
+      {"\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", 2, 2},  // four bytes each, U+10FFFF the last
+      {"\xc3\x84rger\xc3", 7, 7},                  // a character cut short
+      {"\xc0\xaf\xc1\xbf", 4, 4},                  // overlong forms
+      {"\xe0\x9f\xbf", 3, 3},                      // an overlong form of three bytes
+      {"\xed\xa0\x80", 3, 3},                      // a surrogate
+      {"\xf4\x90\x80\x80", 4, 4},                  // above U+10FFFF
+      {"\xf5\x80\x80\x80", 4, 4},                  // no such lead byte
+      {"\xc3\x84\x84", 3, 3},                      // a continuation byte alone
+      {"\t\xc3\x84", 1, 2},                        // a tab is one character
   };
   for (const Row& row : rows) {
     EXPECT_EQ(measured_length(row.line.data(), row.line.size(), false), row.without_w) << row.line;
@@ -46,6 +59,78 @@ TEST(Gaplin, MeasuredLengthIsWhatTrimmingLeaves) {
           << testing::PrintToString(line);
     }
   }
+}
+
+// The test of a line that streams through, cut anywhere, is that of the whole
+// line: at and around every limit, with and without -W, for every mix of
+// white, ASCII, UTF-8 and invalid bytes.
+TEST(Gaplin, StreamedTestIsTheWholeTest) {
+  const char alphabet[] = {' ',    '\t',   'a',    '\xc3', '\x84', '\xe2',
+                           '\x82', '\xac', '\xf0', '\xed', '\xff'};
+  constexpr std::size_t kSize = sizeof alphabet;
+  for (std::size_t limit : {0u, 1u, 2u, 3u}) {
+    for (bool count_leading : {false, true}) {
+      ShortLineTest test;
+      test.limit = limit;
+      test.count_leading = count_leading;
+      for (std::size_t length = 0, count = 1; length <= 4; ++length, count *= kSize) {
+        for (std::size_t code = 0; code < count; ++code) {
+          std::string line;
+          for (std::size_t c = code; line.size() < length; c /= kSize) line += alphabet[c % kSize];
+          if (is_blank(line.data(), line.size())) continue;
+          bool whole = test.whole(line.data(), line.size());
+          ASSERT_EQ(whole, measured_length(line.data(), line.size(), count_leading) <= limit);
+          for (std::size_t cut = 0; cut <= length; ++cut) {
+            test.begin();
+            test.take(line.data(), cut);
+            test.take(line.data() + cut, length - cut);
+            ASSERT_EQ(test.passes(), whole)
+                << testing::PrintToString(line) << " cut at " << cut << ", limit " << limit;
+          }
+        }
+      }
+    }
+  }
+}
+
+// 64 letters of two bytes each are short under the defaults, 65 are not; the
+// same bytes that are no valid UTF-8 count as bytes.
+TEST(Gaplin, TheDefaultLimitInUtf8) {
+  ShortLineTest test;
+  test.limit = 64;
+  std::string letters;
+  for (int i = 0; i < 64; ++i) letters += "\xd0\xb6";
+  EXPECT_TRUE(test.whole(letters.data(), letters.size()));
+  std::string more = letters + "\xd0\xb6";
+  EXPECT_FALSE(test.whole(more.data(), more.size()));
+  std::string invalid = letters;
+  invalid[0] = '\xb6';
+  EXPECT_FALSE(test.whole(invalid.data(), invalid.size()));
+  EXPECT_EQ(measured_length(invalid.data(), invalid.size(), false), 128u);
+}
+
+// The counts that go 16 bytes a step are those of a byte at a time, at every
+// length and wherever the high bytes stand.
+TEST(Gaplin, LeadsAndAsciiByteByByte) {
+  std::mt19937 random(5);
+  for (std::size_t length = 0; length <= 600; ++length) {
+    for (int round = 0; round < 8; ++round) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i)
+        text += static_cast<char>(random() % 4 == 0 ? 0x80 + random() % 128 : 'a');
+      if (round == 0) text = std::string(length, 'a');
+      std::size_t leads = 0;
+      bool ascii = true;
+      for (char c : text) {
+        leads += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+      }
+      ASSERT_EQ(count_leads(text.data(), text.size()), leads) << testing::PrintToString(text);
+      ASSERT_EQ(is_ascii(text.data(), text.size()), ascii) << testing::PrintToString(text);
+    }
+  }
+  std::string long_text(70000, '\x80');  // more steps than a byte counter holds
+  EXPECT_EQ(count_leads(long_text.data(), long_text.size()), 0u);
 }
 
 TEST(Gaplin, AbsoluteRule) {

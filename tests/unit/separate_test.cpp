@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/separate_fast.h"
+
+using namespace std::string_literals;
+
 namespace {
 
 // A line ends a block when it begins with two spaces.
@@ -21,54 +25,57 @@ bool cued(const char* text, std::size_t size) {
   return i < size && text[i] == 'x';
 }
 
-using LineTest = bool (*)(const char*, std::size_t);
+using LineRule = bool (*)(const char*, std::size_t);
 
-// The loop as one reads it: every piece through read_line, one at a time.
-std::string separate_directly(const std::string& input, std::size_t limit, std::int64_t& inserted,
-                              LineTest test = indented) {
+// A rule in the two forms the fast loop takes; the streamed form gathers
+// what it is fed and judges that, so that it passes exactly when the loop
+// feeds it the judged text of the line, all of it, in order.
+struct Gathered {
+  LineRule rule;
+  std::string line;
+  bool whole(const char* text, std::size_t size) const { return rule(text, size); }
+  void begin() { line.clear(); }
+  void take(const char* text, std::size_t n) { line.append(text, n); }
+  bool passes() const { return rule(line.data(), line.size()); }
+};
+
+std::string separate_plainly(const std::string& input, std::int64_t& inserted,
+                             LineRule rule = indented) {
   auto in = std::make_unique<InStream>();
-  attach_memory_input(*in, input.data(), input.size(), false);
-  std::vector<char> line(limit + 1);
+  auto out = std::make_unique<OutStream>();
   std::string output;
-  bool pending = false;
-  inserted = 0;
-  while (std::size_t n = read_line(line.data(), limit, *in)) {
-    bool blank = is_blank(line.data());
-    if (pending && !blank) {
-      output += "\r\n";
-      ++inserted;
-    }
-    output.append(line.data(), n);
-    pending = !blank && test(line.data(), std::strlen(line.data()));
-  }
+  attach_memory_input(*in, input.data(), input.size(), false);
+  attach_memory_output(*out, output);
+  inserted = separate_lines_plainly(*in, *out, rule);
+  flush(*out);
   return output;
 }
 
-std::string separate(const std::string& input, std::size_t limit, std::int64_t& inserted,
-                     LineTest test = indented, const StartBytes& starts = {}) {
+std::string separate(const std::string& input, std::int64_t& inserted, LineRule rule = indented,
+                     const StartBytes& starts = {}) {
   auto run = std::make_unique<Run>();
   std::string output;
   attach_memory_input(run->in, input.data(), input.size(), false);
   attach_memory_output(run->out, output);
-  std::vector<char> line(limit + 1);
-  run->line = line.data();
-  run->limit = limit;
+  Gathered test{rule, {}};
   inserted = separate_lines(*run, test, starts);
   flush(run->out);
   return output;
 }
 
-// Lines of every kind, long ones across the blocks included. With `rare`,
-// zero bytes and long lines come only now and then, so that most blocks are
-// free of both, as in most text.
-std::string random_text(std::mt19937& random, std::size_t size, bool rare = false) {
+// Lines of every kind, some longer than `longest` / 2 on average and up to
+// `longest`, across the blocks. With `rare`, zero bytes and long lines come
+// only now and then, so that most blocks are free of both, as in most text.
+std::string random_text(std::mt19937& random, std::size_t size, std::size_t longest,
+                        bool rare = false) {
   const std::string pieces[] = {"  x", "word", " ",  "\t", "\r",   "\xe9", std::string(1, '\0'),
                                 "  ",  "\n",   "\n", "\n", "\r\n", "x"};
   const std::size_t kinds = std::size(pieces) - (rare ? 0 : 1);
+  const char long_bytes[] = {' ', 'y', '\t', '\0'};
   std::string text;
   while (text.size() < size) {
     if (random() % (rare ? 20000 : 50) == 0)
-      text += std::string(random() % 40000, random() % 2 ? ' ' : 'y');
+      text += std::string(random() % longest, long_bytes[random() % (rare ? 2 : 4)]);
     std::size_t kind = random() % kinds;
     if (rare && kind == 6 && random() % 5000 != 0) kind = 1;
     text += pieces[kind];
@@ -86,31 +93,69 @@ std::size_t first_difference(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TEST(SeparateLines, AgreesWithTheLineByLineLoop) {
+TEST(SeparateLines, AgreesWithThePlainLoopOnLinesOfEveryLength) {
   std::mt19937 random(7);
-  for (std::size_t limit : {1000u, 4096u, 25000u}) {
+  for (std::size_t longest : {40000u, 300000u, 700000u}) {
     for (int round = 0; round < 6; ++round) {
-      std::string input = random_text(random, 3 * kBlockSize + random() % 5000);
+      std::string input = random_text(random, 3 * kBlockSize + random() % 5000, longest);
       std::int64_t expected_count = 0, count = 0;
-      std::string expected = separate_directly(input, limit, expected_count);
-      ASSERT_EQ(separate(input, limit, count), expected) << "limit " << limit;
+      std::string expected = separate_plainly(input, expected_count);
+      std::string output = separate(input, count);
+      ASSERT_TRUE(output == expected)
+          << "longest " << longest << ", round " << round << ": first difference at byte "
+          << first_difference(output, expected);
       EXPECT_EQ(count, expected_count);
     }
   }
 }
 
-// A piece cut at the line limit may end just where a group of 64 bytes
-// begins; the line feeds of the next group must still be found. The first
-// line sets where the groups lie: some length of it puts the end of the
-// second line's first piece on a group's start.
-TEST(SeparateLines, APieceEndingOnAGroupStartKeepsTheLineFeedsAfterIt) {
+// The line feed scan goes 64 bytes a step; a line feed just where a group
+// begins, after a line of a thousand bytes, must still be found. The first
+// line sets where the groups lie.
+TEST(SeparateLines, ALineFeedOnAGroupStartAfterALongLineIsSeen) {
   for (std::size_t first = 1; first <= 64; ++first) {
     std::string input = std::string(first - 1, 'a') + "\n  " + std::string(997, 'b') + "\n" +
                         std::string(71, 'c') + "\n";
     std::int64_t expected_count = 0, count = 0;
-    std::string expected = separate_directly(input, 1000, expected_count);
-    ASSERT_EQ(separate(input, 1000, count), expected) << "first line of " << first << " bytes";
+    std::string expected = separate_plainly(input, expected_count);
+    ASSERT_EQ(separate(input, count), expected) << "first line of " << first << " bytes";
     EXPECT_EQ(count, expected_count);
+  }
+}
+
+// Lines that go on past a block's end are judged whole, as they stream
+// through: one pair at most, before such a line, never inside it.
+TEST(SeparateLines, LinesAcrossBlocksAreJudgedWhole) {
+  const std::string kLong(kBlockSize + 1000, 'y');
+  const std::string kWhite(2 * kBlockSize + 7, ' ');
+  const std::string kToEnd(kBlockSize - 4, 'y');  // "  a\n" before it: ends on the block's end
+  struct Row {
+    const char* name;
+    std::string in, out;
+  } rows[] = {
+      {"a long line after a passing line", "  a\n" + kLong + "\nb\n",
+       "  a\n\r\n" + kLong + "\nb\n"},
+      {"a long passing line", "  " + kLong + "\nb\n", "  " + kLong + "\n\r\nb\n"},
+      {"a long passing line, its line feed on the block's end", "  a\n" + kToEnd + "\n  b\nc",
+       "  a\n\r\n" + kToEnd + "\n  b\n\r\nc"},
+      {"white across blocks, then text: the pair goes before the white", "  a\n" + kWhite + "z\n",
+       "  a\n\r\n" + kWhite + "z\n"},
+      {"white across blocks is blank", "  a\n" + kWhite + "\nz\n", "  a\n" + kWhite + "\nz\n"},
+      {"white across blocks up to a zero byte is blank", "  a\n" + kWhite + "\0z\nz\n"s,
+       "  a\n" + kWhite + "\0z\nz\n"s},
+      {"a zero byte first in a long line ends what is judged", "\0  "s + kLong + "\nz\n",
+       "\0  "s + kLong + "\nz\n"},
+      {"a long last line without a line feed", "  a\n" + kLong, "  a\n\r\n" + kLong},
+  };
+  for (const Row& row : rows) {
+    std::int64_t expected_count = 0, count = 0;
+    std::string expected = separate_plainly(row.in, expected_count);
+    ASSERT_TRUE(expected == row.out) << row.name << ": the plain loop, first difference at byte "
+                                     << first_difference(expected, row.out);
+    std::string output = separate(row.in, count);
+    ASSERT_TRUE(output == row.out)
+        << row.name << ": first difference at byte " << first_difference(output, row.out);
+    EXPECT_EQ(count, expected_count) << row.name;
   }
 }
 
@@ -119,7 +164,7 @@ TEST(SeparateLines, APieceEndingOnAGroupStartKeepsTheLineFeedsAfterIt) {
 // change, in blocks with zero bytes or long lines and in those without.
 TEST(SeparateLines, PassesOverLinesThatCannotPass) {
   struct Row {
-    LineTest test;
+    LineRule rule;
     StartBytes starts;
   } rows[] = {
       {indented, {.any = false, .count = 1, .bytes = {' '}}},
@@ -128,14 +173,15 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
   };
   std::mt19937 random(11);
   for (const Row& row : rows) {
-    for (std::size_t limit : {1000u, 25000u}) {
+    for (std::size_t longest : {40000u, 700000u}) {
       for (int round = 0; round < 4; ++round) {
-        std::string input = random_text(random, 3 * kBlockSize + random() % 5000, round % 2 == 0);
+        std::string input =
+            random_text(random, 3 * kBlockSize + random() % 5000, longest, round % 2 == 0);
         std::int64_t expected_count = 0, count = 0;
-        std::string expected = separate_directly(input, limit, expected_count, row.test);
-        std::string output = separate(input, limit, count, row.test, row.starts);
+        std::string expected = separate_plainly(input, expected_count, row.rule);
+        std::string output = separate(input, count, row.rule, row.starts);
         ASSERT_TRUE(output == expected)
-            << "limit " << limit << ", round " << round << ": first difference at byte "
+            << "longest " << longest << ", round " << round << ": first difference at byte "
             << first_difference(output, expected);
         EXPECT_EQ(count, expected_count);
       }

@@ -1,0 +1,235 @@
+// The separation loop the programs run. It assumes what the plain loop of
+// separate.h spells out and stays equal to it thus: a line that lies whole in
+// an input block is judged where it lies, by the program's test of a whole
+// line; a line that goes on past a block's end is judged as it streams
+// through, by the same test fed in stretches; and the output is written in
+// runs of input bytes broken only where a pair goes in. The unit tests and
+// the fuzz targets hold it to separate_lines_plainly.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "frame/blank.h"
+#include "frame/line.h"
+#include "frame/run.h"
+#include "frame/separate.h"
+
+// A program hands its test of a line that is not blank as one plain struct in
+// two forms that must agree, on the judged text (the bytes before the first
+// zero byte):
+//   test.whole(text, length)  for a line that lies whole in memory;
+//   test.begin(), then test.take(text, n) for each stretch in order, then
+//   test.passes()             for the same line as it streams through, with
+//                             state that stays bounded however long it is.
+
+// The first bytes of the lines that may pass a program's test, when the
+// program can tell: one to four `bytes`, and with `white` every white byte
+// too. While no pair is pending, a line that cannot pass changes nothing,
+// blank or not, so the loop passes over runs of such lines without judging
+// them.
+struct StartBytes {
+  bool any = true;  // the first byte tells nothing
+  bool white = false;
+  int count = 0;
+  unsigned char bytes[4] = {};
+};
+
+inline bool may_start(const StartBytes& starts, char byte) {
+  if (starts.white && is_white(byte)) return true;
+  for (int k = 0; k < starts.count; ++k)
+    if (byte == static_cast<char>(starts.bytes[k])) return true;
+  return false;
+}
+
+// Where the first line from `from` on begins whose first byte may pass: the
+// byte after a line feed, found 64 bytes a step; `stop` or past it when
+// there is none before `stop`.
+inline const char* next_start(const StartBytes& starts, const char* from, const char* stop) {
+  for (const char* group = from; group < stop; group += 64) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i one = _mm_set1_epi8(1), last_white = _mm_set1_epi8(31);
+    __m128i any = _mm_setzero_si128(), found[4];
+    for (int i = 0; i < 4; ++i) {
+      __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 16 * i));
+      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 16 * i + 1));
+      // White is 1 to 32: next - 1 at most 31, compared without sign.
+      __m128i start = _mm_setzero_si128();
+      if (starts.white) {
+        __m128i less_one = _mm_sub_epi8(next, one);
+        start = _mm_cmpeq_epi8(_mm_min_epu8(less_one, last_white), less_one);
+      }
+      for (int k = 0; k < starts.count; ++k)
+        start = _mm_or_si128(
+            start, _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(starts.bytes[k]))));
+      found[i] = _mm_and_si128(_mm_cmpeq_epi8(here, lf), start);
+      any = _mm_or_si128(any, found[i]);
+    }
+    if (_mm_movemask_epi8(any) != 0) {
+      std::uint64_t bits = 0;
+      for (int i = 0; i < 4; ++i)
+        bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found[i]))} << 16 * i;
+      return group + __builtin_ctzll(bits) + 1;
+    }
+#else
+    for (const char* p = group; p < group + 64; ++p)
+      if (*p == '\n' && may_start(starts, p[1])) return p + 1;
+#endif
+  }
+  return stop;
+}
+
+// The lines of block[line, stop) that lie there whole are judged where they
+// lie and written out in runs, broken only where a pair goes in. Both loops
+// return where the first line that is not whole begins.
+//
+// This one takes every line feed of each group of 64 bytes in order; the
+// slack past the block's end holds none. With `kHasZero` each line is judged
+// up to its first zero byte.
+template <bool kHasZero, class LineTest>
+[[gnu::always_inline]] inline const char* separate_whole_lines(Separation& state, LineTest& test,
+                                                               const char* line,
+                                                               const char* const stop,
+                                                               OutStream& out) {
+  const char* run_start = line;
+  auto whole = [&test](const char* text, std::size_t length) { return test.whole(text, length); };
+  for (const char* group = line; group < stop; group += 64) {
+    for (std::uint64_t feeds = line_feed_bits(group); feeds != 0; feeds &= feeds - 1) {
+      const char* lf = group + __builtin_ctzll(feeds);
+      std::size_t size = static_cast<std::size_t>(lf - line) + 1;
+      // A line that begins with a byte that is not white is not blank; the
+      // common case needs the program's test alone.
+      if (kHasZero || __builtin_expect(is_white(*line), 0)) {
+        std::size_t length = kHasZero ? strnlen(line, size) : size;
+        if (separates(state, whole, line, length)) {
+          put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
+          write_crlf(out);
+          run_start = line;
+        }
+      } else {
+        bool passes = test.whole(line, size);
+        if (state.pending) {
+          ++state.inserted;
+          put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
+          write_crlf(out);
+          run_start = line;
+        }
+        state.pending = passes;
+      }
+      line = lf + 1;
+    }
+  }
+  put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
+  return line;
+}
+
+// This one, for a block without zero bytes, judges only the lines that may
+// pass and those after a line that passed; the runs of lines between them
+// change nothing.
+template <class LineTest>
+[[gnu::always_inline]] inline const char* separate_lines_that_may_pass(
+    Separation& state, LineTest& test, const StartBytes& starts, const char* line,
+    const char* const stop, OutStream& out) {
+  const char* run_start = line;
+  auto whole = [&test](const char* text, std::size_t length) { return test.whole(text, length); };
+  for (;;) {
+    if (!state.pending && !may_start(starts, *line)) {
+      const char* next = next_start(starts, line, stop);
+      if (next >= stop) {
+        // The rest changes nothing; only a line that goes on is left.
+        if (const void* lf = memrchr(line, '\n', static_cast<std::size_t>(stop - line)))
+          line = static_cast<const char*>(lf) + 1;
+        break;
+      }
+      line = next;
+    }
+    const void* lf = std::memchr(line, '\n', static_cast<std::size_t>(stop - line));
+    if (lf == nullptr) break;
+    std::size_t size = static_cast<std::size_t>(static_cast<const char*>(lf) - line) + 1;
+    if (separates(state, whole, line, size)) {
+      put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
+      write_crlf(out);
+      run_start = line;
+    }
+    line += size;
+  }
+  put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
+  return line;
+}
+
+// The line that begins at in.pos and goes on past the block's end, judged as
+// it streams through, block after block, whatever its length. The first byte
+// that is not white, or a zero byte before any, tells whether it is blank;
+// only while a pair is pending and that is not told yet are its bytes held
+// back, since the pair would go before them.
+template <class LineTest>
+[[gnu::noinline]] void separate_streamed_line(Separation& state, LineTest& test, InStream& in,
+                                              OutStream& out) {
+  test.begin();
+  bool blank = true;
+  bool judged_all = false;  // a zero byte ended what is judged
+  bool holding = state.pending;
+  std::string held;
+  for (;;) {
+    const char* from = in.block + in.pos;
+    const std::size_t available = in.end - in.pos;
+    const void* lf = std::memchr(from, '\n', available);
+    const std::size_t take = lf != nullptr
+                                 ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1
+                                 : available;
+    if (!judged_all) {
+      const void* zero = std::memchr(from, '\0', take);
+      const std::size_t judged =
+          zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - from) : take;
+      judged_all = zero != nullptr;
+      if (blank) blank = is_blank(from, judged);
+      test.take(from, judged);
+    }
+    if (holding && (!blank || judged_all)) {
+      if (!blank) {
+        ++state.inserted;
+        write_crlf(out);
+      }
+      put_bytes(out, held.data(), held.size());
+      holding = false;
+    }
+    if (holding)
+      held.append(from, take);
+    else
+      put_bytes(out, from, take);
+    in.pos += take;
+    if (lf != nullptr || !refill(in)) break;
+  }
+  if (holding) put_bytes(out, held.data(), held.size());
+  state.pending = !blank && test.passes();
+}
+
+// The programs' loop. `starts` may tell which lines cannot pass. Returns the
+// number of CR LF pairs inserted. The loops of a block are inlined into the
+// program's caller, so that its test and its start bytes are compiled in.
+template <class LineTest>
+[[gnu::always_inline]] inline std::int64_t separate_lines(Run& run, LineTest& test,
+                                                          const StartBytes& starts = {}) {
+  Separation state;
+  InStream& in = run.in;
+  while (in.pos < in.end || refill(in)) {
+    const char* line = in.block + in.pos;
+    const char* const stop = in.block + in.end;
+    // Zero bytes are rare in text: one look per block spares a look per line.
+    if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
+      line = separate_whole_lines<true>(state, test, line, stop, run.out);
+    else if (starts.any)
+      line = separate_whole_lines<false>(state, test, line, stop, run.out);
+    else
+      line = separate_lines_that_may_pass(state, test, starts, line, stop, run.out);
+    in.pos = static_cast<std::size_t>(line - in.block);
+    if (in.pos < in.end) separate_streamed_line(state, test, in, run.out);
+  }
+  return state.inserted;
+}

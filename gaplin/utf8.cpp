@@ -1,0 +1,109 @@
+#include "gaplin/utf8.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+}  // namespace
+
+std::size_t count_leads(const char* text, std::size_t n) {
+  std::size_t continuations = 0, i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step: a continuation byte, read as signed, is below -64.
+  // The byte counters are summed before any of them can overflow. The last
+  // step reaches back over bytes already counted, masked off.
+  if (n >= 16) {
+    alignas(16) static constexpr char kLast[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                                   0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
+                                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const __m128i below = _mm_set1_epi8(-64);
+    auto marks = [&](std::size_t at) {
+      return _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), below);
+    };
+    while (i < n) {
+      __m128i counters = _mm_setzero_si128();
+      for (int step = 0; step < 255 && i + 16 <= n; ++step, i += 16)
+        counters = _mm_sub_epi8(counters, marks(i));
+      if (i + 16 > n && i < n) {
+        __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLast + (n - i)));
+        counters = _mm_sub_epi8(counters, _mm_and_si128(marks(n - 16), last));
+        i = n;
+      }
+      __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+      continuations += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                       static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+  }
+#endif
+  for (; i < n; ++i) continuations += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  return n - continuations;
+}
+
+void check_utf8(Utf8Check& check, const char* text, std::size_t n) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto* const end = p + n;
+  // The state is kept in locals through the loop and stored once.
+  int needed = check.needed;
+  unsigned char low = check.low, high = check.high;
+  bool valid = check.valid;
+  while (valid && p < end) {
+    if (needed > 0) {
+      unsigned char byte = *p++;
+      valid = byte >= low && byte <= high;
+      --needed;
+      low = 0x80;
+      high = 0xBF;
+      continue;
+    }
+    // Runs of ASCII, eight bytes a step.
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+      std::memcpy(&word, p, 8);
+      if ((word & kHighBits) != 0) break;
+    }
+    if (p == end) break;
+    unsigned char byte = *p++;
+    if (byte < 0x80) continue;
+    // The two-byte letters of most scripts, taken whole.
+    if (byte >= 0xC2 && byte <= 0xDF && p < end && (*p & 0xC0) == 0x80) {
+      ++p;
+      continue;
+    }
+    valid = byte >= 0xC2 && byte <= 0xF4;
+    needed = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+    low = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+    high = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+  }
+  check = {needed, low, high, valid};
+}
+
+bool is_ascii(const char* text, std::size_t n) {
+#if defined(__SSE2__)
+  // The last step may reach back over bytes already looked at.
+  if (n >= 16) {
+    __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16));
+    for (std::size_t i = 0; i + 16 < n; i += 16)
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
+    return _mm_movemask_epi8(any) == 0;
+  }
+#endif
+  unsigned char any = 0;
+  for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(text[i]);
+  return any < 0x80;
+}
+
+bool is_valid_utf8(const char* text, std::size_t n) {
+  Utf8Check check;
+  check_utf8(check, text, n);
+  return is_valid_utf8(check);
+}
+
+std::size_t text_length(const char* text, std::size_t n) {
+  return is_valid_utf8(text, n) ? count_leads(text, n) : n;
+}

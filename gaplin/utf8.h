@@ -1,0 +1,33 @@
+// The characters of UTF-8 text. Valid UTF-8 has no overlong forms, no
+// surrogates and nothing above U+10FFFF.
+#pragma once
+
+#include <cstddef>
+
+// Whether every byte is below 128.
+bool is_ascii(const char* text, std::size_t n);
+
+// The bytes that are no continuation byte (0x80 to 0xBF): the characters of
+// valid UTF-8, and in any text at most its bytes.
+std::size_t count_leads(const char* text, std::size_t n);
+
+// The check of a text that comes in stretches; a character may be cut
+// between two of them.
+struct Utf8Check {
+  int needed = 0;                         // continuation bytes the character under way still needs
+  unsigned char low = 0x80, high = 0xBF;  // the range of its next byte
+  bool valid = true;                      // so far; once false, nothing more is read
+};
+
+void check_utf8(Utf8Check& check, const char* text, std::size_t n);
+
+// Whether the whole text seen was valid UTF-8, its last character complete.
+inline bool is_valid_utf8(const Utf8Check& check) {
+  return check.valid && check.needed == 0;
+}
+
+bool is_valid_utf8(const char* text, std::size_t n);
+
+// The length of a text: its characters when it is valid UTF-8, its bytes
+// otherwise, as a single-byte code page counts them.
+std::size_t text_length(const char* text, std::size_t n);
