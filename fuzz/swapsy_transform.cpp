@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "frame/vectors.h"
 #include "fuzz/fuzz.h"
 #include "swapsy/swapsy.h"
 
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto settings = std::make_unique<SwapsySettings>();
   int buffer_size = draw.ConsumeIntegralInRange(kBufferSize.low, kBufferSize.high);
   settings->ignore_case = draw.ConsumeBool();
+  bool wide = draw.ConsumeBool() && has_wide_vectors();
   std::uint8_t choice = draw.ConsumeIntegral<std::uint8_t>();
   auto find_at = draw.ConsumeIntegral<std::uint32_t>();
   auto find_length = draw.ConsumeIntegralInRange<std::size_t>(1, 255);
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings->find.kind = settings->replacement.kind = PatternKind::kQuoted;
 
   auto swap = std::make_unique<Swap>();
-  prepare_swap(*swap, *settings);
+  prepare_swap(*swap, *settings, wide);
   std::int64_t total = 0;
   std::string out =
       run_in_memory(kSwapsy, text, buffer_size, [&](Run& run) { total = swap_lines(run, *swap); });

@@ -1,5 +1,6 @@
 // swapsy: replaces every occurrence of a find string, or deletes it.
 #include "frame/run.h"
+#include "frame/vectors.h"
 #include "frame/walk.h"
 #include "swapsy/swapsy.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   Run run;
   open_run(kSwapsy, settings.frame, run);
   Swap swap;
-  prepare_swap(swap, settings);
+  prepare_swap(swap, settings, has_wide_vectors());
   std::int64_t total = swap_lines(run, swap);
   flush(run.out);  // a failed write ends the run here, before the summary
   print_summary(settings, total);

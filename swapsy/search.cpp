@@ -4,19 +4,6 @@
 
 namespace {
 
-bool is_upper(unsigned char c) {
-  return c >= 'A' && c <= 'Z';
-}
-
-// The mask and target of the scan for one pattern byte: a letter under the
-// fold matches both its cases, which differ only in the bit 0x20.
-void scan_byte(const Finder& finder, unsigned char byte, unsigned char& mask,
-               unsigned char& target) {
-  bool both_cases = finder.fold[static_cast<unsigned char>('a')] == 'A' && is_upper(byte);
-  mask = both_cases ? 0x20 : 0;
-  target = static_cast<unsigned char>(byte | mask);
-}
-
 // Crochemore and Perrin's maximal suffix of x[0, m) for one byte order or
 // the other: its start minus one and its period.
 void maximal_suffix(const unsigned char* x, std::ptrdiff_t m, bool reversed, std::ptrdiff_t& before,
@@ -98,11 +85,17 @@ void prepare_finder(Finder& finder, const char* find, bool ignore_case) {
     finder.fold[c] = static_cast<unsigned char>(ignore_case && lower ? c - ('a' - 'A') : c);
   }
   finder.m = std::strlen(find);
-  for (std::size_t k = 0; k < finder.m; ++k)
-    finder.pattern[k] = finder.fold[static_cast<unsigned char>(find[k])];
-  scan_byte(finder, finder.pattern[0], finder.first_mask, finder.first_target);
-  scan_byte(finder, finder.pattern[finder.m - 1], finder.last_mask, finder.last_target);
-  finder.inner_line_feed = std::memchr(finder.pattern, '\n', finder.m - 1) != nullptr;
+  for (std::size_t k = 0; k < finder.m; ++k) {
+    unsigned char byte = finder.fold[static_cast<unsigned char>(find[k])];
+    // Under the fold a letter matches both its cases, which differ only in
+    // the bit 0x20.
+    bool both_cases = ignore_case && byte >= 'A' && byte <= 'Z';
+    finder.pattern[k] = byte;
+    finder.masks[k] = both_cases ? 0x20 : 0;
+    finder.targets[k] = static_cast<unsigned char>(byte | finder.masks[k]);
+  }
+  finder.inner_line_feed =
+      finder.m > 1 && std::memchr(finder.pattern, '\n', finder.m - 1) != nullptr;
   factorise(finder);
 }
 

@@ -24,9 +24,10 @@ struct Finder {
   std::size_t m = 0;           // its length, 1 to 255
   unsigned char fold[256];     // every byte as it is compared
   unsigned char pattern[256];  // the find string, folded
-  // A start is worth comparing in full when its first and its last byte, or'ed
-  // with the mask, equal the target: the mask 0x20 takes both cases of a letter.
-  unsigned char first_mask, first_target, last_mask, last_target;
+  // Byte k of a text matches pattern byte k when, or'ed with masks[k], it
+  // equals targets[k]: the mask 0x20 takes both cases of a letter. A start is
+  // worth comparing in full when its first and its last byte match.
+  unsigned char masks[256] = {}, targets[256] = {};
   // Two-Way: the critical factorisation of the pattern.
   std::ptrdiff_t split = 0;    // the left part is pattern[0, split + 1)
   std::size_t period = 1;      // the shift after a mismatch in the left part
@@ -73,10 +74,10 @@ void for_each_occurrence(const Finder& f, const char* text, std::size_t length, 
   };
 
 #if defined(__SSE2__)
-  const __m128i first_mask = _mm_set1_epi8(static_cast<char>(f.first_mask));
-  const __m128i first_target = _mm_set1_epi8(static_cast<char>(f.first_target));
-  const __m128i last_mask = _mm_set1_epi8(static_cast<char>(f.last_mask));
-  const __m128i last_target = _mm_set1_epi8(static_cast<char>(f.last_target));
+  const __m128i first_mask = _mm_set1_epi8(static_cast<char>(f.masks[0]));
+  const __m128i first_target = _mm_set1_epi8(static_cast<char>(f.targets[0]));
+  const __m128i last_mask = _mm_set1_epi8(static_cast<char>(f.masks[tail]));
+  const __m128i last_target = _mm_set1_epi8(static_cast<char>(f.targets[tail]));
 #endif
   for (std::size_t s = from; s <= last;) {
     // The candidates among the next starts, one bit each from s on.
@@ -94,7 +95,7 @@ void for_each_occurrence(const Finder& f, const char* text, std::size_t length, 
 #endif
     {
       bits =
-          (h[s] | f.first_mask) == f.first_target && (h[s + tail] | f.last_mask) == f.last_target;
+          (h[s] | f.masks[0]) == f.targets[0] && (h[s + tail] | f.masks[tail]) == f.targets[tail];
       width = 1;
     }
 

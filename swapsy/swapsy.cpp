@@ -4,15 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 #include "frame/blank.h"
 #include "frame/fail.h"
 #include "frame/platform.h"
 #include "frame/usage.h"
-#include "frame/vectors.h"
 
 namespace {
 
@@ -190,88 +185,20 @@ void print_pattern_echo(const SwapsySettings& settings) {
              stdout);
 }
 
-void prepare_swap(Swap& swap, const SwapsySettings& settings) {
+void prepare_swap(Swap& swap, const SwapsySettings& settings, bool wide) {
   const Finder& finder = swap.finder;
   prepare_finder(swap.finder, settings.find.text, settings.ignore_case);
   std::memcpy(swap.replacement, settings.replacement.text, kPatternRoom);
   swap.r = std::strlen(swap.replacement);
-  swap.short_find = finder.m <= kShortFind && swap.r <= 16 && !finder.inner_line_feed;
-  swap.wide = has_wide_vectors();
-  for (std::size_t k = 0; k < finder.m && k < kShortFind; ++k) {
-    unsigned char byte = finder.pattern[k];
-    bool both_cases = settings.ignore_case && byte >= 'A' && byte <= 'Z';
-    swap.masks[k] = both_cases ? 0x20 : 0;
-    swap.targets[k] = static_cast<unsigned char>(byte | swap.masks[k]);
-  }
-  swap.apart = true;
-  for (std::size_t shift = 1; shift < finder.m; ++shift)
-    if (std::memcmp(finder.pattern, finder.pattern + shift, finder.m - shift) == 0)
-      swap.apart = false;
+  swap.short_find = {};
+  if (finder.m > kShortFind || swap.r > 16 || finder.inner_line_feed) return;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  swap.short_find = wide ? short_find_paths_32(finder.m, settings.ignore_case)
+                         : short_find_paths_16(finder.m, settings.ignore_case);
+#endif
 }
 
 namespace {
-
-#if defined(__SSE2__)
-constexpr std::size_t kGroup = 64;
-
-// The most a group can write: 64 occurrences of one byte, each replaced by 16
-// bytes, and the 64 bytes that a copy may store past its end.
-constexpr std::size_t kGroupRoom = kGroup * 16 + kGroup;
-
-// Where the overwriting search writes a replacement that has no occurrence.
-char slot_aside[kShortFind];
-
-namespace narrow {
-#define SWAPSY_TARGET
-#include "swapsy/short_find.inc"
-#undef SWAPSY_TARGET
-}  // namespace narrow
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SWAPSY_HAS_WIDE 1
-namespace wide {
-#define SWAPSY_WIDE_VECTORS
-#define SWAPSY_TARGET __attribute__((target("avx2")))
-#include "swapsy/short_find.inc"
-#undef SWAPSY_TARGET
-#undef SWAPSY_WIDE_VECTORS
-}  // namespace wide
-#else
-namespace wide = narrow;
-#endif
-
-// Calls `Replace<kM, kFold>::run(...)` for the find string's length and case
-// rule.
-template <template <std::size_t, bool> class Replace, class... Args>
-std::int64_t for_short_find(const Swap& swap, Args&&... args) {
-  static_assert(kShortFind == 3);
-  bool fold = swap.finder.fold[static_cast<unsigned char>('a')] == 'A';
-  switch (swap.finder.m * 2 + fold) {
-    case 2:
-      return Replace<1, false>::run(swap, args...);
-    case 3:
-      return Replace<1, true>::run(swap, args...);
-    case 4:
-      return Replace<2, false>::run(swap, args...);
-    case 5:
-      return Replace<2, true>::run(swap, args...);
-    case 6:
-      return Replace<3, false>::run(swap, args...);
-    default:
-      return Replace<3, true>::run(swap, args...);
-  }
-}
-
-// The same in the copy for the vectors the run uses.
-template <template <std::size_t, bool> class Narrow, template <std::size_t, bool> class Wide,
-          class... Args>
-std::int64_t for_short_find_in_copy(const Swap& swap, Args&&... args) {
-#if SWAPSY_HAS_WIDE
-  if (swap.wide) return for_short_find<Wide>(swap, args...);
-#endif
-  return for_short_find<Narrow>(swap, args...);
-}
-#endif
 
 // Writes text[0, done) with every occurrence that lies wholly in text[0, n)
 // replaced, and leaves the rest: `done` ends up past the last occurrence, and
@@ -284,16 +211,12 @@ std::int64_t replace_found(const Swap& swap, char* text, std::size_t n, OutStrea
   const std::size_t r = swap.r;
   std::int64_t count = 0;
   done = 0;
-#if defined(__SSE2__)
-  if (swap.short_find && swap.r == finder.m) {
-    count =
-        for_short_find_in_copy<narrow::OverwriteShort, wide::OverwriteShort>(swap, text, n, done);
+  if (swap.short_find.overwrite != nullptr && r == finder.m) {
+    count = swap.short_find.overwrite(swap, text, n, done);
     put_bytes(out, text, done);
-  } else if (swap.short_find) {
-    count =
-        for_short_find_in_copy<narrow::ReplaceShort, wide::ReplaceShort>(swap, text, n, out, done);
+  } else if (swap.short_find.replace != nullptr) {
+    count = swap.short_find.replace(swap, text, n, out, done);
   }
-#endif
   for_each_occurrence(finder, text, n, done, [&](std::size_t s) {
     // Short gaps and short replacements are the common case: moves of 32 and
     // 16 bytes, past what is kept where the text and the output have room,

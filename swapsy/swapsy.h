@@ -59,22 +59,39 @@ void print_pattern_echo(const SwapsySettings& settings);
 // its bytes at 64 starts at once, with a replacement of at most 16 bytes.
 inline constexpr std::size_t kShortFind = 3;
 
+struct Swap;
+
+// The search for a short find string, compiled for one vector width, length
+// and case rule. `replace` writes the text with its occurrences replaced to
+// the output; `overwrite`, for a replacement as long as the find string,
+// writes it over the text. Both take the groups of 64 starts that leave at
+// least 128 bytes after them, set `done` to where the search goes on and
+// return the number of occurrences.
+struct ShortFindPaths {
+  std::int64_t (*replace)(const Swap& swap, const char* text, std::size_t n, OutStream& out,
+                          std::size_t& done) = nullptr;
+  std::int64_t (*overwrite)(const Swap& swap, char* text, std::size_t n,
+                            std::size_t& done) = nullptr;
+};
+
+// The paths for a find string of m bytes (1 to kShortFind) and its case rule,
+// with 16-byte vectors (SSE2) or 32-byte ones (AVX2).
+ShortFindPaths short_find_paths_16(std::size_t m, bool fold);
+ShortFindPaths short_find_paths_32(std::size_t m, bool fold);
+
 // What the line loop needs, prepared once from the settings.
 struct Swap {
   Finder finder;
   char replacement[kPatternRoom];  // the whole storage, so that 16 bytes can always be read
   std::size_t r = 0;               // the replacement's length
-  // For a short find string: byte k of a text matches when, or'ed with
-  // masks[k], it equals targets[k] (the mask 0x20 takes both cases of a letter).
-  bool short_find = false;
-  unsigned char masks[kShortFind] = {}, targets[kShortFind] = {};
-  // No two occurrences can overlap: no end of the find string is also its start.
-  bool apart = false;
-  // The search uses 32-byte vectors (AVX2): set where the machine has them.
-  bool wide = false;
+  // Set for a find string of at most kShortFind bytes, with a replacement of
+  // at most 16, on a machine with vectors.
+  ShortFindPaths short_find;
 };
 
-void prepare_swap(Swap& swap, const SwapsySettings& settings);
+// Prepares the search once a run; `wide` takes the 32-byte vectors where
+// the search has paths for them.
+void prepare_swap(Swap& swap, const SwapsySettings& settings, bool wide);
 
 // Swapsy's rule, the plain way, over the bytes the input delivers (standard
 // input's text mode already applied): each line, up to and including its

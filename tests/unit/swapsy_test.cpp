@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/vectors.h"
 #include "swapsy/search.h"
 
 using namespace std::string_literals;
@@ -40,8 +41,7 @@ std::string swap_in_memory(const std::string& input, const std::string& find,
                            const std::string& replacement, bool ignore_case, std::size_t limit,
                            bool text_mode, std::int64_t& total, bool narrow = false) {
   auto swap = std::make_unique<Swap>();
-  prepare_swap(*swap, settings_of(find, replacement, ignore_case));
-  if (narrow) swap->wide = false;
+  prepare_swap(*swap, settings_of(find, replacement, ignore_case), !narrow && has_wide_vectors());
 
   auto run = std::make_unique<Run>();
   std::string out;

@@ -1,0 +1,169 @@
+// Swapsy's search for find strings of up to three bytes, 64 starts at a
+// time, written once over a vector traits type and compiled for each width in
+// a source of its own: short_find_16.cpp, and short_find_32.cpp with the
+// instructions of AVX2. Only those two include this file. Everything here sits
+// in an unnamed namespace and calls no inline function from elsewhere, so
+// that no copy compiled with AVX2 can stand in for another at link time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "frame/stream.h"
+#include "frame/vector_traits.h"
+#include "swapsy/swapsy.h"
+
+namespace {
+
+constexpr std::size_t kGroup = 64;
+
+// The most a group can write: 64 occurrences of one byte, each replaced by 16
+// bytes, and the 64 bytes that a copy may store past its end.
+constexpr std::size_t kGroupRoom = kGroup * 16 + kGroup;
+
+// Byte k of the short find string as vectors: a text byte or'ed with mask[k]
+// must equal target[k].
+template <class V>
+struct ShortFind {
+  typename V::Vector mask[kShortFind], target[kShortFind];
+};
+
+template <class V>
+ShortFind<V> short_find_vectors(const Finder& finder) {
+  ShortFind<V> find;
+  for (std::size_t k = 0; k < kShortFind; ++k) {
+    find.mask[k] = V::splat(static_cast<char>(finder.masks[k]));
+    find.target[k] = V::splat(static_cast<char>(finder.targets[k]));
+  }
+  return find;
+}
+
+// Bit i is set where an occurrence of the find string of kM bytes starts at
+// p + i; reads up to kM + 62 bytes past p. Without `kFold` the masks are 0.
+template <class V, std::size_t kM, bool kFold>
+std::uint64_t occurrence_bits(const ShortFind<V>& find, const char* p) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < kGroup; i += V::kBytes) {
+    typename V::Vector found = V::all_ones();
+    for (std::size_t k = 0; k < kM; ++k) {
+      typename V::Vector bytes = V::load(p + i + k);
+      if (kFold) bytes = V::either(bytes, find.mask[k]);
+      found = V::both(found, V::equal(bytes, find.target[k]));
+    }
+    bits |= std::uint64_t{V::top_bits(found)} << i;
+  }
+  return bits;
+}
+
+// Writes the kM bytes of a replacement held in the low bytes of `bytes`,
+// with stores of two bytes and one: a memcpy of three would keep it in memory.
+template <std::size_t kM>
+void store_replacement(char* at, std::uint32_t bytes) {
+  if (kM >= 2) {
+    auto pair = static_cast<std::uint16_t>(bytes);
+    std::memcpy(at, &pair, 2);
+  }
+  if (kM != 2) at[kM - 1] = static_cast<char>(bytes >> (8 * (kM - 1)));
+}
+
+// The groups of 64 starts in text[0, n) that leave at least 128 bytes after
+// them: each group's occurrences are found at once as bits, and the bytes
+// between them copied 64 at a time straight into the output block, which is
+// written out first when it has no room for a group. Every read stays in
+// text[0, n). Returns the number of occurrences; `done` is where the bytes
+// not yet written begin, and the search goes on from there.
+template <class V, std::size_t kM, bool kFold>
+std::int64_t replace_short(const Swap& swap, const char* text, std::size_t n, OutStream& out,
+                           std::size_t& done) {
+  const std::size_t r = swap.r;
+  const ShortFind<V> find = short_find_vectors<V>(swap.finder);
+  // Held in a register: read from the record after every store through a
+  // char pointer, which might alias it, it would be loaded again each time.
+  const typename Vectors16::Vector replacement = Vectors16::load(swap.replacement);
+  const char* from = text;  // the next byte to copy, and the first start left
+  const char* group = text;
+  std::int64_t count = 0;
+  for (; text + n - group >= static_cast<std::ptrdiff_t>(3 * kGroup); group += kGroup) {
+    std::uint64_t bits = occurrence_bits<V, kM, kFold>(find, group);
+    if (from > group) bits &= ~std::uint64_t{0} << (from - group);  // within the last one
+    if (kBlockSize - out.len < kGroupRoom) flush(out);
+    char* to = out.block + out.len;
+    for (; bits != 0; bits &= bits - 1) {
+      const char* s = group + __builtin_ctzll(bits);
+      if (kM > 1 && s < from) continue;  // it overlaps the last occurrence
+      copy_64<V>(to, from);
+      to += s - from;
+      Vectors16::store(to, replacement);
+      to += r;
+      from = s + kM;
+      ++count;
+    }
+    if (from < group + kGroup) {
+      copy_64<V>(to, from);
+      to += group + kGroup - from;
+      from = group + kGroup;
+    }
+    out.len = static_cast<std::size_t>(to - out.block);
+  }
+  done = static_cast<std::size_t>(from - text);
+  return count;
+}
+
+// The same for a replacement as long as the find string, written over each
+// occurrence where it lies: the text needs no copy of its own, and
+// text[0, done) is then its rewritten form. The search reads no byte that it
+// has written over: starts before the end of the last occurrence are passed,
+// and later ones read only later bytes.
+template <class V, std::size_t kM, bool kFold>
+std::int64_t overwrite_short(const Swap& swap, char* text, std::size_t n, std::size_t& done) {
+  const ShortFind<V> find = short_find_vectors<V>(swap.finder);
+  // The replacement in a register, as above.
+  std::uint32_t replacement = 0;
+  std::memcpy(&replacement, swap.replacement, kM);
+  char* from = text;  // the first start left
+  char* group = text;
+  std::int64_t count = 0;
+  for (; text + n - group >= static_cast<std::ptrdiff_t>(3 * kGroup); group += kGroup) {
+    std::uint64_t bits = occurrence_bits<V, kM, kFold>(find, group);
+    // Starts within the last occurrence read bytes written over.
+    std::size_t skip = from > group ? static_cast<std::size_t>(from - group) : 0;
+    bits &= ~std::uint64_t{0} << skip;
+    for (; bits != 0; bits &= bits - 1) {
+      char* s = group + __builtin_ctzll(bits);
+      if (kM > 1 && s < from) continue;  // it overlaps the last occurrence
+      store_replacement<kM>(s, replacement);
+      from = s + kM;
+      ++count;
+    }
+  }
+  done = static_cast<std::size_t>((from > group ? from : group) - text);
+  return count;
+}
+
+template <class V, std::size_t kM, bool kFold>
+ShortFindPaths paths_for() {
+  return {.replace = replace_short<V, kM, kFold>, .overwrite = overwrite_short<V, kM, kFold>};
+}
+
+// The paths for a find string of m bytes, 1 to 3, and its case rule.
+template <class V>
+ShortFindPaths short_find_paths(std::size_t m, bool fold) {
+  static_assert(kShortFind == 3);
+  switch (m * 2 + fold) {
+    case 2:
+      return paths_for<V, 1, false>();
+    case 3:
+      return paths_for<V, 1, true>();
+    case 4:
+      return paths_for<V, 2, false>();
+    case 5:
+      return paths_for<V, 2, true>();
+    case 6:
+      return paths_for<V, 3, false>();
+    default:
+      return paths_for<V, 3, true>();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+// The short find strings' search with 16-byte vectors (SSE2).
+#include "swapsy/short_find.h"
+
+ShortFindPaths short_find_paths_16(std::size_t m, bool fold) {
+  return short_find_paths<Vectors16>(m, fold);
+}
