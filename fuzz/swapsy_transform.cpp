@@ -2,9 +2,10 @@
 // mode. The find string is often a piece of the input, so that it occurs,
 // with its letters' cases changed under -I; the replacement is the find
 // string itself, empty or other bytes. The output and the total must be
-// those of swap_plain, the rule itself, whatever the buffer size: each whole
-// line searched up to its first zero byte. With the find string as its own
-// replacement and no -I, the output is the input.
+// those of swap_plain, the rule itself, whatever the buffer size and at
+// every vector width: each whole line searched up to its first zero byte.
+// With the find string as its own replacement and no -I, the output is the
+// input.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -27,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto settings = std::make_unique<SwapsySettings>();
   int buffer_size = draw.ConsumeIntegralInRange(kBufferSize.low, kBufferSize.high);
   settings->ignore_case = draw.ConsumeBool();
-  bool wide = draw.ConsumeBool() && has_wide_vectors();
   std::uint8_t choice = draw.ConsumeIntegral<std::uint8_t>();
   auto find_at = draw.ConsumeIntegral<std::uint32_t>();
   auto find_length = draw.ConsumeIntegralInRange<std::size_t>(1, 255);
@@ -64,17 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(settings->replacement.text, replacement.c_str(), replacement.size() + 1);
   settings->find.kind = settings->replacement.kind = PatternKind::kQuoted;
 
-  auto swap = std::make_unique<Swap>();
-  prepare_swap(*swap, *settings, wide);
-  std::int64_t total = 0;
-  std::string out =
-      run_in_memory(kSwapsy, text, buffer_size, [&](Run& run) { total = swap_lines(run, *swap); });
-
   std::string expected;
-  expected.reserve(out.size());
   std::int64_t count = swap_plain(*settings, text.delivered, expected);
-  require(total == count, "the total differs from the plain rule's");
-  require(out == expected, "the output differs from the plain rule's");
+  auto swap = std::make_unique<Swap>();
+  std::string out;
+  for (VectorWidth width : {VectorWidth::kPlain, VectorWidth::k16, VectorWidth::k32}) {
+    if (width > vector_width()) continue;
+    prepare_swap(*swap, *settings, width);
+    std::int64_t total = 0;
+    out = run_in_memory(kSwapsy, text, buffer_size,
+                        [&](Run& run) { total = swap_lines(run, *swap); });
+    require(total == count, "the total differs from the plain rule's");
+    require(out == expected, "the output differs from the plain rule's");
+  }
   if (replacement == find && !settings->ignore_case)
     require(out == text.delivered, "the find string as its own replacement changed the input");
   return 0;

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   Run run;
   open_run(kSwapsy, settings.frame, run);
   Swap swap;
-  prepare_swap(swap, settings, has_wide_vectors());
+  prepare_swap(swap, settings, vector_width());
   std::int64_t total = swap_lines(run, swap);
   flush(run.out);  // a failed write ends the run here, before the summary
   print_summary(settings, total);

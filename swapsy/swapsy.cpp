@@ -185,17 +185,18 @@ void print_pattern_echo(const SwapsySettings& settings) {
              stdout);
 }
 
-void prepare_swap(Swap& swap, const SwapsySettings& settings, bool wide) {
+void prepare_swap(Swap& swap, const SwapsySettings& settings, VectorWidth width) {
   const Finder& finder = swap.finder;
   prepare_finder(swap.finder, settings.find.text, settings.ignore_case);
   std::memcpy(swap.replacement, settings.replacement.text, kPatternRoom);
   swap.r = std::strlen(swap.replacement);
   swap.short_find = {};
   if (finder.m > kShortFind || swap.r > 16 || finder.inner_line_feed) return;
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  swap.short_find = wide ? short_find_paths_32(finder.m, settings.ignore_case)
-                         : short_find_paths_16(finder.m, settings.ignore_case);
-#endif
+  const bool fold = settings.ignore_case;
+  if constexpr (kBuiltVectors >= VectorWidth::k32)
+    if (width == VectorWidth::k32) swap.short_find = short_find_paths_32(finder.m, fold);
+  if constexpr (kBuiltVectors >= VectorWidth::k16)
+    if (width == VectorWidth::k16) swap.short_find = short_find_paths_16(finder.m, fold);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "frame/run.h"
 #include "frame/settings.h"
 #include "frame/switches.h"
+#include "frame/vectors.h"
 #include "swapsy/search.h"
 
 // A pattern's storage: 255 bytes of text or 255 codes, each with room for
@@ -89,9 +90,9 @@ struct Swap {
   ShortFindPaths short_find;
 };
 
-// Prepares the search once a run; `wide` takes the 32-byte vectors where
-// the search has paths for them.
-void prepare_swap(Swap& swap, const SwapsySettings& settings, bool wide);
+// Prepares the search once a run, with the vector paths of `width`: at most
+// vector_width().
+void prepare_swap(Swap& swap, const SwapsySettings& settings, VectorWidth width);
 
 // Swapsy's rule, the plain way, over the bytes the input delivers (standard
 // input's text mode already applied): each line, up to and including its

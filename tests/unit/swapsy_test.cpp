@@ -39,9 +39,10 @@ std::string plain_swap(std::string input, const std::string& find, const std::st
 
 std::string swap_in_memory(const std::string& input, const std::string& find,
                            const std::string& replacement, bool ignore_case, std::size_t limit,
-                           bool text_mode, std::int64_t& total, bool narrow = false) {
+                           bool text_mode, std::int64_t& total,
+                           VectorWidth width = vector_width()) {
   auto swap = std::make_unique<Swap>();
-  prepare_swap(*swap, settings_of(find, replacement, ignore_case), !narrow && has_wide_vectors());
+  prepare_swap(*swap, settings_of(find, replacement, ignore_case), width);
 
   auto run = std::make_unique<Run>();
   std::string out;
@@ -54,6 +55,18 @@ std::string swap_in_memory(const std::string& input, const std::string& find,
   flush(run->out);
   run->line = nullptr;
   return out;
+}
+
+// The vector widths this build and machine have, and the plain search.
+std::vector<VectorWidth> widths() {
+  std::vector<VectorWidth> all = {VectorWidth::kPlain};
+  if (vector_width() >= VectorWidth::k16) all.push_back(VectorWidth::k16);
+  if (vector_width() >= VectorWidth::k32) all.push_back(VectorWidth::k32);
+  return all;
+}
+
+const char* name(VectorWidth width) {
+  return width == VectorWidth::kPlain ? "plain" : width == VectorWidth::k16 ? "16" : "32";
 }
 
 // Random bytes from a small alphabet, so that near misses abound.
@@ -286,15 +299,13 @@ TEST(SwapLines, LongLinesAndOccurrencesAcrossPiecesAndBlocks) {
 // Find strings of one to three bytes are matched 64 starts at a time, and a
 // replacement of the same length is written over the text where it lies:
 // replacements made of the text's own letters must not be found again,
-// occurrences that overlap or cross a group of starts must follow the rule.
-TEST(SwapLines, ShortFindStrings) {
+// occurrences that overlap or cross a group of starts must follow the rule,
+// with each vector width and without vectors.
+TEST(SwapLines, ShortFindStringsAtEveryVectorWidth) {
   std::mt19937 random(5);
   const std::string finds[] = {"a", "b", "ab", "ba", "aa", "aba", "abb", "bab", "\n", "b\n"};
   for (const std::string& find : finds) {
     for (int round = 0; round < 8; ++round) {
-      // The last rounds search with 16-byte vectors where the machine would
-      // take 32-byte ones.
-      bool narrow = round >= 6;
       // Lines of a few to a few hundred bytes, in rounds 4 and 5 up to 300 kB
       // long, across the input's blocks, from the letters of the find strings
       // in both cases.
@@ -308,13 +319,18 @@ TEST(SwapLines, ShortFindStrings) {
                                           : random_text(random, "ab", random() % 5);
       bool ignore_case = round % 3 == 1;
       std::size_t limit = round % 3 == 2 ? 100 : 25000;
-      std::int64_t total = 0, expected_total = 0;
+      std::int64_t expected_total = 0;
       std::string expected =
           plain_swap(input, find, replacement, ignore_case, false, expected_total);
-      std::string got =
-          swap_in_memory(input, find, replacement, ignore_case, limit, false, total, narrow);
-      ASSERT_EQ(total, expected_total) << find << " / " << replacement << ", round " << round;
-      ASSERT_TRUE(got == expected) << find << " / " << replacement << ", round " << round;
+      for (VectorWidth width : widths()) {
+        std::int64_t total = 0;
+        std::string got =
+            swap_in_memory(input, find, replacement, ignore_case, limit, false, total, width);
+        ASSERT_EQ(total, expected_total)
+            << find << " / " << replacement << ", round " << round << ", " << name(width);
+        ASSERT_TRUE(got == expected)
+            << find << " / " << replacement << ", round " << round << ", " << name(width);
+      }
     }
   }
 }
