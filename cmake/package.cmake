@@ -25,4 +25,13 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_TXTIDY_DEBIAN_DIR "${PROJECT_SOURCE_DIR}/cmake/debian")
 set(CPACK_PRE_BUILD_SCRIPTS "${CPACK_TXTIDY_DEBIAN_DIR}/stage.cmake")
 
+# In a Windows tree `cpack -G ZIP` makes txtidy-VERSION-win64.zip: the programs
+# in bin, README.txt and LICENSE.txt, the manual pages as text in doc, and the
+# sample texts.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_PRE_BUILD_SCRIPTS)
+endif()
+
 include(CPack)
