@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "frame/console.h"
+
 namespace {
 
 constexpr NumberRule kEols{0, 10, 1, "Number of EOLs must be %d - %d\n"};
@@ -43,5 +45,5 @@ std::array<Switch, 3> brkmul_switches(BrkmulSettings& settings) {
 }
 
 void print_brkmul_echo(const BrkmulSettings& settings) {
-  std::printf("Number of EOLs = %d\n", settings.eols);
+  std::fprintf(console(), "Number of EOLs = %d\n", settings.eols);
 }

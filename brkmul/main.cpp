@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     print_echo(kBrkmul, settings.frame);
     print_brkmul_echo(settings);
   }
-  Run run;
+  static Run run;  // its stream blocks are too large for the stack
   open_run(kBrkmul, settings.frame, run);
   rewrite_line_ends(run.in, run.out, settings.eols, vector_width());
   return finish_run(run);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/console.h"
 #include "frame/platform.h"
 
 namespace {
@@ -50,7 +51,7 @@ std::array<Switch, 3> colfill_switches(ColfillSettings& settings) {
 }
 
 void print_colfill_echo(const ColfillSettings& settings) {
-  std::printf("tab size  = %d\n", settings.tab_size);
+  std::fprintf(console(), "tab size  = %d\n", settings.tab_size);
 }
 
 void start_count_line(CountLine& line, std::FILE* console) {
@@ -80,11 +81,11 @@ void count_tab(CountLine& line) {
   put_console_bytes(line.text, line.length, line.console);
 }
 
-void flush_count_line_now_and_then(CountLine& line) {
+bool flush_count_line_now_and_then(CountLine& line) {
   auto t = std::chrono::steady_clock::now();
-  if (t - line.flushed < kFlushInterval) return;
-  std::fflush(line.console);
+  if (t - line.flushed < kFlushInterval) return true;
   line.flushed = t;
+  return std::fflush(line.console) == 0;
 }
 
 void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line) {
@@ -102,6 +103,7 @@ void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_li
       put_repeated(out, ' ', spaces);
       p = run_end + 1;
     }
-    if (count_line != nullptr) flush_count_line_now_and_then(*count_line);
+    // Console text is never worth the data: a console that fails is left.
+    if (count_line != nullptr && !flush_count_line_now_and_then(*count_line)) count_line = nullptr;
   }
 }

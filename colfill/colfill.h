@@ -43,9 +43,11 @@ void start_count_line(CountLine& line, std::FILE* console);
 void count_tab(CountLine& line);
 
 // Flushes the console when it was last flushed a while ago, so that a count
-// in a large console buffer is still seen to move.
-void flush_count_line_now_and_then(CountLine& line);
+// in a large console buffer is still seen to move. False when that flush
+// failed: the console takes no more text.
+bool flush_count_line_now_and_then(CountLine& line);
 
 // Copies the input to the output with every tab replaced by `tab_size`
-// spaces. With a count line, each tab is counted on it.
+// spaces. With a count line, each tab is counted on it until the console
+// fails.
 void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "colfill/colfill.h"
+#include "frame/console.h"
 #include "frame/run.h"
 #include "frame/walk.h"
 
@@ -14,19 +15,21 @@ char console_buffer[1 << 18];
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setvbuf(stdout, console_buffer, _IOFBF, sizeof console_buffer);
   ColfillSettings settings;
   auto switches = colfill_switches(settings);
   parse_arguments(argc, argv, kColfill, switches, settings.frame);
+  // A walk that returns has written nothing, so the console takes its
+  // buffer only now that it is known where the console goes.
+  std::setvbuf(console(), console_buffer, _IOFBF, sizeof console_buffer);
 
   check_names(settings.frame);
-  Run run;
+  static Run run;  // its stream blocks are too large for the stack
   open_run(kColfill, settings.frame, run);
   CountLine count_line;
   if (!settings.frame.quiet) {
     print_echo(kColfill, settings.frame);
     print_colfill_echo(settings);
-    start_count_line(count_line, stdout);
+    start_count_line(count_line, console());
   }
   expand_tabs(run.in, run.out, settings.tab_size, settings.frame.quiet ? nullptr : &count_line);
   return finish_run(run);

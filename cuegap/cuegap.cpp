@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/blank.h"
+#include "frame/console.h"
 #include "frame/fail.h"
 #include "frame/line.h"
 #include "frame/platform.h"
@@ -66,7 +67,7 @@ void complete_cuegap_settings(CuegapSettings& settings) {
 }
 
 void print_cuegap_echo(const CuegapSettings& settings) {
-  std::printf("Config file = %s\n", settings.config);
+  std::fprintf(console(), "Config file = %s\n", settings.config);
 }
 
 void open_config(const CuegapSettings& settings, InStream& config) {
@@ -102,7 +103,7 @@ void load_start_strings(InStream& config, const char* name, StartStrings& list) 
   }
   // A shorter list would quietly change the output, so a failed read ends the run.
   if (config.error != 0) {
-    std::fflush(stdout);
+    std::fflush(console());
     std::fprintf(stderr, "Error reading %s: %s\n", name, error_text(config.error));
     fail(kNoConfig);
   }
@@ -207,5 +208,5 @@ void free_start_strings(StartStrings& list) {
 }
 
 void print_cuegap_summary(std::int64_t inserted) {
-  std::printf("\n%" PRId64 " blank lines were inserted.\n", inserted);
+  std::fprintf(console(), "\n%" PRId64 " blank lines were inserted.\n", inserted);
 }

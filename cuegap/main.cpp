@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
     print_echo(kCuegap, settings.frame);
     print_cuegap_echo(settings);
   }
-  InStream config;
+  static InStream config;  // as large as the run's streams
   open_config(settings, config);
-  Run run;
+  static Run run;  // its stream blocks are too large for the stack
   open_run(kCuegap, settings.frame, run);
   StartStrings starts;
   load_start_strings(config, settings.config, starts);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "frame/console.h"
 #include "frame/platform.h"
 #include "frame/usage.h"
 
@@ -15,14 +16,14 @@ void fail_say(bool quiet, int status, const char* format, ...) {
   if (!quiet) {
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    std::vfprintf(console(), format, args);
     va_end(args);
   }
   fail(status);
 }
 
 void fail_write(int error) {
-  std::fflush(stdout);
+  std::fflush(console());
   std::fprintf(stderr, "fputc: %s\n", error_text(error));
   fail(kWriteFails);
 }

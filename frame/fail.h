@@ -1,6 +1,6 @@
-// The only ways a run ends early. Console text goes through stdio's standard
-// output, which the exit flushes; the data output is flushed by its owner
-// before it calls one of these.
+// The only ways a run ends early. Console text goes through the console's
+// stdio stream, which the exit flushes; the data output is flushed by its
+// owner before it calls one of these.
 #pragma once
 
 #include "frame/program.h"
@@ -13,7 +13,7 @@
 // The usage screen unless quiet, then the status.
 [[noreturn]] void fail_usage(const Program& program, bool quiet, int status);
 
-// A message of the program's own on standard output unless quiet, then the
+// A message of the program's own on the console unless quiet, then the
 // status. The format is always the program's text, never the user's.
 [[noreturn]] __attribute__((format(printf, 3, 4))) void fail_say(bool quiet, int status,
                                                                  const char* format, ...);

@@ -29,8 +29,13 @@ inline bool same_file(const FileId& a, const FileId& b) {
   return a.found && b.found && a.device == b.device && a.node == b.node;
 }
 
-// Run before anything reads or writes a standard stream.
-void prepare_standard_streams();
+// Run before anything reads or writes a standard stream. Each of the three
+// standard descriptors that is closed is opened on the null device, so that
+// no file the run opens takes its number and receives text meant for it.
+// Where a reader that goes away sends a signal, it is held back, so that
+// console text to such a reader fails quietly instead of ending the run.
+// False when a closed descriptor cannot be filled.
+bool prepare_standard_streams();
 
 // A named file opened for binary reading, or -1 when it cannot be opened or
 // is a directory.
@@ -61,6 +66,11 @@ const char* error_text(int error);
 
 // The error of a write to a pipe or socket whose reader has gone away.
 bool is_broken_pipe(int error);
+
+// A write of the output data failed for a reader that has gone away: the
+// run ends by the broken-pipe signal, as it would without the hold, unless
+// the program started with that signal ignored; then this returns.
+void pass_broken_pipe();
 
 // Where the last component of a path name begins: after its last directory
 // separator, or after a drive's colon.

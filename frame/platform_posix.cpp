@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 #include "frame/platform.h"
 
@@ -15,6 +17,24 @@ FileId identify(int found, const struct stat& st) {
           .regular = S_ISREG(st.st_mode),
           .device = static_cast<std::uint64_t>(st.st_dev),
           .node = static_cast<std::uint64_t>(st.st_ino)};
+}
+
+sigset_t broken_pipe_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGPIPE);
+  return set;
+}
+
+bool fill_if_closed(int fd) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return true;
+  // The lower descriptors are open by now, so this one is the lowest free.
+  int null = open("/dev/null", O_RDWR);
+  if (null < 0) return false;
+  if (null == fd) return true;
+  bool moved = dup2(null, fd) == fd;
+  close(null);
+  return moved;
 }
 
 }  // namespace
@@ -33,7 +53,13 @@ FileId standard_input_id() {
   return descriptor_file_id(STDIN_FILENO);
 }
 
-void prepare_standard_streams() {}
+bool prepare_standard_streams() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    if (!fill_if_closed(fd)) return false;
+  sigset_t set = broken_pipe_set();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  return true;
+}
 
 int open_for_reading(const char* name) {
   int fd = open(name, O_RDONLY | O_CLOEXEC);
@@ -83,6 +109,15 @@ const char* error_text(int error) {
 
 bool is_broken_pipe(int error) {
   return error == EPIPE;
+}
+
+void pass_broken_pipe() {
+  // A failed write to a pipe without a reader left the signal pending, and
+  // it arrives as it is unblocked; a signal that was ignored at the start was
+  // never kept, and raising it again changes nothing.
+  sigset_t set = broken_pipe_set();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGPIPE);
 }
 
 const char* last_path_component(const char* name) {

@@ -62,8 +62,22 @@ FileId standard_input_id() {
 // every line feed of the console text into CR LF; the frame reads standard
 // input by its own text-mode rule, so all three carry bytes unchanged, as on
 // POSIX systems, and both systems print the same bytes.
-void prepare_standard_streams() {
-  for (int fd : {kStandardInput, kStandardOutput, kStandardError}) _setmode(fd, _O_BINARY);
+// A standard stream that has no handle gets the null device, so that no file
+// the run opens takes its descriptor. There is no broken-pipe signal to hold.
+bool prepare_standard_streams() {
+  for (int fd : {kStandardInput, kStandardOutput, kStandardError}) {
+    if (_get_osfhandle(fd) == -1 || _get_osfhandle(fd) == -2) {
+      int null = _open("NUL", _O_RDWR | _O_BINARY);
+      if (null < 0) return false;
+      if (null != fd) {
+        bool moved = _dup2(null, fd) == 0;
+        _close(null);
+        if (!moved) return false;
+      }
+    }
+    _setmode(fd, _O_BINARY);
+  }
+  return true;
 }
 
 int open_for_reading(const char* name) {
@@ -125,6 +139,8 @@ const char* error_text(int error) {
 bool is_broken_pipe(int error) {
   return error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_BROKEN_PIPE;
 }
+
+void pass_broken_pipe() {}
 
 // After the last '\' or '/', or after the colon of a drive letter: D:a.b
 // names a.b in the current directory of drive D.

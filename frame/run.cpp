@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/blank.h"
+#include "frame/console.h"
 #include "frame/fail.h"
 #include "frame/platform.h"
 #include "frame/usage.h"
@@ -23,11 +24,15 @@ bool writes_standard_output(const Settings& settings) {
   return settings.pipe && settings.output == nullptr;
 }
 
-// Opening the output empties it, so a regular file that is also the input,
-// under whatever name, must not be opened.
+// Opening the output empties it, and appending to the input never ends, so
+// a regular file that is also the input, under whatever name or as standard
+// output, must not take the output.
 bool is_input_file(const Settings& settings) {
-  if (settings.output == nullptr) return false;
-  FileId output = named_file_id(settings.output);
+  FileId output;
+  if (writes_standard_output(settings))
+    output = descriptor_file_id(kStandardOutput);
+  else if (settings.output != nullptr)
+    output = named_file_id(settings.output);
   if (!output.regular) return false;
   FileId input = reads_standard_input(settings) ? standard_input_id()
                                                 : named_file_id(or_empty(settings.input));
@@ -43,10 +48,10 @@ int open_input(const Program& program, const Settings& settings) {
 }
 
 int open_output(const Program& program, const Settings& settings) {
-  std::fflush(stdout);  // console text printed so far comes before the data
+  std::fflush(console());  // console text printed so far comes before the data
   if (writes_standard_output(settings)) {
     if (!set_binary_output()) {
-      std::fflush(stdout);
+      std::fflush(console());
       std::fputs("unable to switch stdout to binary mode.\n", stderr);
       std::fputs("Output will contain additional line feeds.\n", stderr);
     }
@@ -94,12 +99,12 @@ void check_names(const Settings& settings) {
   bool same_name = std::strcmp(or_empty(settings.input), or_empty(settings.output)) == 0 &&
                    !is_blank(settings.input);
   if (same_name || is_input_file(settings))
-    fail_say(settings.quiet, kSameFile, "Error: Output file has same name as input file\n");
+    fail_say(settings.quiet_given, kSameFile, "Error: Output file has same name as input file\n");
 }
 
 void print_echo(const Program& program, const Settings& settings) {
-  std::printf(program.input_echo, or_empty(settings.input));
-  std::printf(program.output_echo, or_empty(settings.output));
+  std::fprintf(console(), program.input_echo, or_empty(settings.input));
+  std::fprintf(console(), program.output_echo, or_empty(settings.output));
 }
 
 void open_run(const Program& program, Settings& settings, Run& run) {
@@ -126,7 +131,7 @@ int finish_run(Run& run) {
   int status = kOk;
   if (run.out.failed) status = kWriteFails;
   if (run.in.error != 0) {
-    std::fflush(stdout);
+    std::fflush(console());
     std::fprintf(stderr, "Error reading %s: %s\n",
                  reads_standard_input(settings) ? "standard input" : settings.input,
                  error_text(run.in.error));

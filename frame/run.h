@@ -23,8 +23,9 @@ struct Run {
 // The banner unless quiet, then check_names.
 void start_run(const Program& program, const Settings& settings);
 
-// Refuses an output that would overwrite the input: the same name, or another
-// name of the same regular file.
+// Refuses an output that would overwrite the input: the same name, another
+// name of the same regular file, or standard output on that file. The message
+// shows unless -Q was given.
 void check_names(const Settings& settings);
 
 // The two echo lines of the names, in the program's wording.

@@ -12,5 +12,6 @@ struct Settings {
   char* output = nullptr;  // or derived
   bool pipe = false;
   bool quiet = false;
+  bool quiet_given = false;           // quiet by -Q itself, not only forced by pipe mode
   std::int16_t buffer_size = kUnset;  // in the four line programs
 };

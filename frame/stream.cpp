@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/console.h"
 #include "frame/fail.h"
 #include "frame/platform.h"
 
@@ -98,8 +99,9 @@ void flush(OutStream& out) {
 }
 
 void write_failed(OutStream& out, int error) {
+  if (is_broken_pipe(error)) pass_broken_pipe();
   if (!out.go_on_after_failure) fail_write(error);
-  std::fflush(stdout);
+  std::fflush(console());
   std::fprintf(stderr, "Error writing to %s\n", out.name);
   out.failed = true;
   // A reader that has gone away never comes back: going on would read all of

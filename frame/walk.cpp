@@ -1,13 +1,20 @@
 #include "frame/walk.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/console.h"
 #include "frame/fail.h"
 #include "frame/output_name.h"
 #include "frame/platform.h"
+#include "frame/usage.h"
 
 namespace {
+
+// The switch of pipe mode, the same letter in every program.
+constexpr char kPipeLetter = 'p';
 
 // An argument that begins with '-' or '/' is a switch, except an absolute
 // path: one that begins with '/' and holds a further '/'.
@@ -48,6 +55,36 @@ void take_switch(const Switch& entry, const char* value, const Program& program,
   }
 }
 
+// The two switches every user of such a tool tries first answer on standard
+// output before anything else, wherever they stand among the arguments.
+void answer_help_or_version(int argc, char** argv, const Program& program) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      print_usage(program, stdout);
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      print_version(program, stdout);
+    } else {
+      continue;
+    }
+    if (std::fflush(stdout) != 0) fail_write(errno);
+    fail(kOk);
+  }
+}
+
+// Whether standard output will carry the output data: a pipe switch and
+// fewer than two names, told apart as the walk tells them apart.
+bool output_on_standard_output(int argc, char** argv) {
+  bool pipe = false;
+  int names = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (!is_switch(argv[i]))
+      ++names;
+    else if (fold_letter(argv[i][1]) == kPipeLetter)
+      pipe = true;
+  }
+  return pipe && names < 2;
+}
+
 char* copy_name(const char* argument, bool quiet) {
   std::size_t size = std::strlen(argument) + 1;
   char* name = static_cast<char*>(std::malloc(size));
@@ -60,7 +97,11 @@ char* copy_name(const char* argument, bool quiet) {
 
 void parse_arguments(int argc, char** argv, const Program& program,
                      std::span<const Switch> switches, Settings& settings) {
-  prepare_standard_streams();
+  answer_help_or_version(argc, argv, program);
+  if (!prepare_standard_streams()) fail(kFailed);
+  // Known before the walk, so that its own messages stay out of the data.
+  if (output_on_standard_output(argc, argv)) send_console_to_standard_error();
+
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (is_switch(argument)) {
@@ -79,6 +120,7 @@ void parse_arguments(int argc, char** argv, const Program& program,
 
   if (settings.input == nullptr && !settings.pipe)
     fail_usage(program, settings.quiet, program.status.no_input_name);
+  settings.quiet_given = settings.quiet;
   if (settings.output == nullptr) {
     if (settings.pipe) {
       settings.quiet = true;
@@ -89,6 +131,12 @@ void parse_arguments(int argc, char** argv, const Program& program,
                  "error mallocing space for output file name.\n");
     }
   }
+  // An output name that leads to standard output's own file makes standard
+  // output carry the data too.
+  if (settings.output != nullptr &&
+      same_file(named_file_id(settings.output), descriptor_file_id(kStandardOutput)))
+    send_console_to_standard_error();
+
   for (const Switch& entry : switches)
     if (const auto* number = std::get_if<NumberSwitch>(&entry.kind))
       if (*number->number == kUnset) *number->number = number->rule->fallback;

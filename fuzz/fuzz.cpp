@@ -83,7 +83,7 @@ void require_complete(const Settings& settings, std::span<const Switch> switches
 
 bool is_walk_status(const Program& program, int status, std::initializer_list<int> own_statuses) {
   const Statuses& s = program.status;
-  for (int allowed : {int{s.out_of_range}, int{s.bad_letter}, int{s.third_name},
+  for (int allowed : {int{kOk}, int{s.out_of_range}, int{s.bad_letter}, int{s.third_name},
                       int{s.no_input_name}, int{s.no_output_name_memory}, int{kNameMemory}})
     if (status == allowed) return true;
   return std::find(own_statuses.begin(), own_statuses.end(), status) != own_statuses.end();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/blank.h"
+#include "frame/console.h"
 #include "frame/separate_fast.h"
 
 namespace {
@@ -60,8 +61,9 @@ std::array<Switch, 7> gaplin_switches(GaplinSettings& settings) {
 }
 
 void print_gaplin_echo(const GaplinSettings& settings) {
-  std::printf("Insert blank line if needed after lines where text\n");
-  std::printf("length is < %d%% of line length which is %d.\n", settings.percent, settings.length);
+  std::fprintf(console(), "Insert blank line if needed after lines where text\n");
+  std::fprintf(console(), "length is < %d%% of line length which is %d.\n", settings.percent,
+               settings.length);
 }
 
 namespace {

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     print_echo(kGaplin, settings.frame);
     print_gaplin_echo(settings);
   }
-  Run run;
+  static Run run;  // its stream blocks are too large for the stack
   open_run(kGaplin, settings.frame, run);
   separate_short_lines(run, settings);
   return finish_run(run);

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     print_echo(kMargap, settings.frame);
     print_margap_echo(settings);
   }
-  Run run;
+  static Run run;  // its stream blocks are too large for the stack
   open_run(kMargap, settings.frame, run);
   separate_indented_lines(run, settings.column);
   return finish_run(run);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frame/console.h"
 #include "frame/separate_fast.h"
 
 namespace {
@@ -48,8 +49,8 @@ std::array<Switch, 4> margap_switches(MargapSettings& settings) {
 }
 
 void print_margap_echo(const MargapSettings& settings) {
-  std::printf("Insert blank line if needed after lines where text\n");
-  std::printf("begins past column number %d.\n", settings.column);
+  std::fprintf(console(), "Insert blank line if needed after lines where text\n");
+  std::fprintf(console(), "begins past column number %d.\n", settings.column);
 }
 
 bool begins_past_column(const char* text, std::size_t length, int column) {

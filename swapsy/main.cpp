@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     print_echo(kSwapsy, settings.frame);
     print_pattern_echo(settings);
   }
-  Run run;
+  static Run run;  // its stream blocks are too large for the stack
   open_run(kSwapsy, settings.frame, run);
   Swap swap;
   prepare_swap(swap, settings, vector_width());

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/blank.h"
+#include "frame/console.h"
 #include "frame/fail.h"
 #include "frame/platform.h"
 #include "frame/usage.h"
@@ -97,13 +98,13 @@ void read_codes(const Program& program, PatternRole role, const char* value, boo
 
 void print_one_echo(const Pattern& pattern, const char* string_format, const char* codes_text) {
   if (pattern.kind == PatternKind::kQuoted) {
-    std::printf(string_format, pattern.text);
+    std::fprintf(console(), string_format, pattern.text);
     return;
   }
-  std::fputs(codes_text, stdout);
+  std::fputs(codes_text, console());
   for (const std::int16_t* code = pattern.codes; *code != kEndOfCodes; ++code)
-    std::printf("%d ", *code);
-  std::fputs("\n", stdout);
+    std::fprintf(console(), "%d ", *code);
+  std::fputs("\n", console());
 }
 
 }  // namespace
@@ -182,7 +183,7 @@ void print_pattern_echo(const SwapsySettings& settings) {
                  "Decimal values of characters to replace with: ");
   std::fputs(settings.ignore_case ? "Search is not case sensitive (A equals a).\n"
                                   : "Search is case sensitive (A is different than a).\n",
-             stdout);
+             console());
 }
 
 void prepare_swap(Swap& swap, const SwapsySettings& settings, VectorWidth width) {
@@ -354,5 +355,5 @@ std::int64_t swap_lines(Run& run, const Swap& swap) {
 }
 
 void print_summary(const SwapsySettings& settings, std::int64_t total) {
-  if (!settings.frame.quiet) std::printf("\n%" PRId64 " patterns replaced.\n", total);
+  if (!settings.frame.quiet) std::fprintf(console(), "\n%" PRId64 " patterns replaced.\n", total);
 }
