@@ -136,6 +136,10 @@ const std::vector<Case>& cases() {
 
           // Failed reads and writes.
       }),
-      {.banner = kBanner, .usage = kUsage, .extension = ".eol", .input_fails = 2});
+      {.banner = kBanner,
+       .usage = kUsage,
+       .extension = ".eol",
+       .input_fails = 2,
+       .console_into_dev_stdout = echo("in.txt", "/dev/stdout")});
   return rows;
 }

@@ -33,6 +33,10 @@ struct Case {
   std::string out_file = {};           // when set, standard output goes to this file instead
   long out_read_limit = -1;            // when set, the reader of standard output goes away after it
   bool sigpipe_ignored = false;  // the program starts with SIGPIPE ignored, as under some shells
+  bool in_closed = false;        // the program starts with standard input closed
+  bool out_closed = false;       // or standard output
+  bool out_append = false;       // out_file is opened for appending, as by >>
+  long stack_kib = 0;            // when set, the stack limit, as by ulimit -s
   Platform platform = Platform::kBoth;
 };
 

@@ -3,6 +3,7 @@
 
 #include "frame/stream.h"
 #include "tests/e2e/case.h"
+#include "tests/e2e/frame_rows.h"
 
 namespace {
 
@@ -78,10 +79,26 @@ const std::string kMiB(std::size_t{1} << 20, 'x');
 // A run whose output fills several blocks before its last tab.
 const std::string kLong = std::string(2 * kBlockSize + 10, 'x') + "\t";
 
-}  // namespace
+// Input blocks of tabs, whose count lines fill a console pipe many times over.
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+const std::string kTabsAndXs = repeated("\tx", 3 * kBlockSize / 2);
+const std::string kTabsAndXsExpanded = repeated(spaces(8) + "x", 3 * kBlockSize / 2);
 
-const std::vector<Case>& cases() {
-  static const std::vector<Case> rows = with_expands({
+// The standard streams' rows, in colfill's texts.
+const FrameTexts kStreamTexts{.banner = "\nCOLFILL v1.0\n",
+                              .usage = kUsage,
+                              .extension = ".cfl",
+                              .input_fails = 1,
+                              .bad_letter = 1,
+                              .console_into_dev_stdout = echo("in.txt", "/dev/stdout"),
+                              .pipe_cannot_open_input = ""};
+
+std::vector<Case> own_rows() {
+  return with_expands({
       // The echo and the running count.
       {.name = "echo after opening, a count line per tab, no banner",
        .args = {"in.txt"},
@@ -242,6 +259,19 @@ const std::vector<Case>& cases() {
        .err = "Error reading /proc/self/mem: Input/output error\n",
        .expect = {{"out.txt", ""}},
        .platform = Platform::kLinux},
+      {.name = "a console reader that goes away costs the console, not the output",
+       .args = {"in.txt", "out.txt"},
+       .files = {{"in.txt", kTabsAndXs}},
+       .out = "input file",
+       .expect = {{"out.txt", kTabsAndXsExpanded}},
+       .out_read_limit = 10,
+       .platform = Platform::kLinux},
   });
+}
+
+}  // namespace
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> rows = with_stream_rows(own_rows(), kStreamTexts);
   return rows;
 }

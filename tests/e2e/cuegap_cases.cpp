@@ -307,6 +307,7 @@ const std::vector<Case>& cases() {
        .usage = kUsage,
        .extension = ".cgp",
        .input_fails = 2,
-       .files = {{"cuegap.cfg", "Chapter\n"}}});
+       .files = {{"cuegap.cfg", "Chapter\n"}},
+       .console_into_dev_stdout = echo("in.txt", "/dev/stdout") + summary(0)});
   return rows;
 }

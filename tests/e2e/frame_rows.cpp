@@ -152,7 +152,93 @@ std::vector<Case> frame_rows(const FrameTexts& texts) {
   return rows;
 }
 
+std::vector<Case> stream_rows(const FrameTexts& texts) {
+  const std::string same = "Error: Output file has same name as input file\n";
+  const std::string dos_out = texts.dos_out.value_or(kDosText);
+  std::string name_line = texts.banner.substr(texts.banner.find_first_not_of('\n'));
+  name_line.resize(name_line.find('\n') + 1);
+  std::vector<Case> rows = {
+      {.name = "closed standard input: a named input is still read byte for byte",
+       .args = {"-Q", "in.txt", "out.txt"},
+       .files = {{"in.txt", kDosText}},
+       .expect = {{"out.txt", dos_out}},
+       .in_closed = true,
+       .platform = Platform::kLinux},
+      // Both closed, so that the output would take standard output's number.
+      {.name = "closed standard input and output: the output file holds only the data",
+       .args = {"in.txt", "out.txt"},
+       .files = {{"in.txt", kDosText}},
+       .expect = {{"out.txt", dos_out}},
+       .in_closed = true,
+       .out_closed = true,
+       .platform = Platform::kLinux},
+      {.name = "pipe mode appending to its named input is refused",
+       .args = {"-P", "in.txt"},
+       .files = {{"in.txt", kDosText}},
+       .status = 1,
+       .err = same,
+       .expect = {{"in.txt", kDosText}},
+       .out_file = "in.txt",
+       .out_append = true,
+       .platform = Platform::kLinux},
+      {.name = "pipe mode appending to its standard input is refused, quietly with -Q",
+       .args = {"-P", "-Q"},
+       .files = {{"in.txt", kDosText}},
+       .in_file = "in.txt",
+       .status = 1,
+       .expect = {{"in.txt", kDosText}},
+       .out_file = "in.txt",
+       .out_append = true,
+       .platform = Platform::kLinux},
+      {.name = "output named /dev/stdout: the data in the file, the console on standard error",
+       .args = {"in.txt", "/dev/stdout"},
+       .files = {{"in.txt", kDosText}, {"o.txt", "old text, longer than the output\n"}},
+       .err = texts.console_into_dev_stdout,
+       .expect = {{"o.txt", dos_out}},
+       .out_file = "o.txt",
+       .platform = Platform::kLinux},
+      {.name = "pipe mode: an input that cannot be opened is told on standard error",
+       .args = {"-P", "nofile"},
+       .status = texts.input_fails,
+       .err = texts.pipe_cannot_open_input},
+      {.name = "pipe mode: the usage screen of a bad switch goes to standard error",
+       .args = {"-P", "-"},
+       .in = kDosText,
+       .status = texts.bad_letter,
+       .err = texts.usage},
+      {.name = "a stack of 128 KiB is enough",
+       .args = {"-Q", "in.txt", "out.txt"},
+       .files = {{"in.txt", kDosText}},
+       .expect = {{"out.txt", dos_out}},
+       .stack_kib = 128,
+       .platform = Platform::kLinux},
+      {.name = "--help wins wherever it stands: the usage screen on standard output",
+       .args = {"-P", "-Z", "nofile", "--help", "x", "y"},
+       .out = texts.usage},
+      {.name = "--version: the name line and the suite's",
+       .args = {"--version", "--help"},
+       .out = name_line + "txtidy 1.0\n"},
+      {.name = "--version into a full disk is a failed write",
+       .args = {"--version"},
+       .status = 1,
+       .err = "fputc: No space left on device\n",
+       .out_file = "/dev/full",
+       .platform = Platform::kLinux},
+  };
+  for (Case& row : rows) {
+    row.name = "streams: " + row.name;
+    row.args.insert(row.args.begin(), texts.switches.begin(), texts.switches.end());
+    row.files.insert(row.files.end(), texts.files.begin(), texts.files.end());
+  }
+  return rows;
+}
+
 std::vector<Case> with_frame_rows(std::vector<Case> rows, const FrameTexts& texts) {
   for (Case& row : frame_rows(texts)) rows.push_back(std::move(row));
+  return with_stream_rows(std::move(rows), texts);
+}
+
+std::vector<Case> with_stream_rows(std::vector<Case> rows, const FrameTexts& texts) {
+  for (Case& row : stream_rows(texts)) rows.push_back(std::move(row));
   return rows;
 }

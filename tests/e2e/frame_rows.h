@@ -3,6 +3,7 @@
 // edges of pipe mode. A table appends them with its program's texts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,29 @@ struct FrameTexts {
   bool usage_before_output_failure = true;
   std::vector<std::string> switches = {};  // that every run needs, such as a find string
   std::vector<FileBytes> files = {};       // that every run needs, such as a configuration
+  int bad_letter = 255;                    // the status for an unknown switch letter
+  // What a run makes of kDosText, a named in.txt; by default the same bytes.
+  std::optional<std::string> dos_out = std::nullopt;
+  // The console text of a run of in.txt into /dev/stdout, without -Q.
+  std::string console_into_dev_stdout = {};
+  // The message of an input that cannot be opened, when pipe mode forces quiet.
+  std::string pipe_cannot_open_input = "Cannot open input file: nofile\n";
 };
+
+// Lines with CR LF and a Ctrl-Z between them, which a named input keeps.
+inline const std::string kDosText =
+    "a\r\nb\x1a"
+    "c\r\n";
 
 std::vector<Case> frame_rows(const FrameTexts& texts);
 
-// A program's own rows followed by the frame's.
+// Rows for the standard streams, alike in all six programs: closed standard
+// descriptors, standard output as the input or as the named output, messages
+// kept out of the data, a small stack, and --help and --version.
+std::vector<Case> stream_rows(const FrameTexts& texts);
+
+// A program's own rows followed by the frame's and the standard streams'.
 std::vector<Case> with_frame_rows(std::vector<Case> rows, const FrameTexts& texts);
+
+// A program's own rows followed by the standard streams' alone.
+std::vector<Case> with_stream_rows(std::vector<Case> rows, const FrameTexts& texts);

@@ -254,6 +254,12 @@ const std::vector<Case>& cases() {
            .in = kMiB + "\r\nab\r\nnext\r\n",
            .out = kMiB + "\nab\n\r\nnext\n"},
       },
-      {.banner = kBanner, .usage = kUsage, .extension = ".gpn", .input_fails = 2});
+      {.banner = kBanner,
+       .usage = kUsage,
+       .extension = ".gpn",
+       .input_fails = 2,
+       .dos_out = "a\r\n\r\nb\x1a"
+                  "c\r\n",
+       .console_into_dev_stdout = echo("in.txt", "/dev/stdout")});
   return rows;
 }

@@ -222,6 +222,7 @@ const std::vector<Case>& cases() {
        .usage = kUsage,
        .extension = ".mgp",
        .input_fails = 254,
-       .usage_before_output_failure = false});
+       .usage_before_output_failure = false,
+       .console_into_dev_stdout = echo("in.txt", "/dev/stdout")});
   return rows;
 }

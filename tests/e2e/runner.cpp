@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,13 +100,22 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
     // opens standard input from a file as Windows does.
     bool cmd_opens_in_file = g_platform == Platform::kWindows && !c.in_file.empty();
     int in = c.in_file.empty() || cmd_opens_in_file ? in_pipe[0] : open_or_die(c.in_file, O_RDONLY);
-    int out = c.out_file.empty() ? out_pipe[1] : open_or_die(c.out_file, O_WRONLY);
+    int out = c.out_file.empty()
+                  ? out_pipe[1]
+                  : open_or_die(c.out_file, O_WRONLY | (c.out_append ? O_APPEND : 0));
     dup2(in, 0);
     dup2(out, 1);
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
       close(fd);
+    if (c.in_closed) close(0);
+    if (c.out_closed) close(1);
     signal(SIGPIPE, c.sigpipe_ignored ? SIG_IGN : SIG_DFL);
+    if (c.stack_kib > 0) {
+      rlimit stack{static_cast<rlim_t>(c.stack_kib) * 1024,
+                   static_cast<rlim_t>(c.stack_kib) * 1024};
+      if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(127);
+    }
     std::vector<std::string> words = g_command;
     if (cmd_opens_in_file) words = {g_command[0], "cmd", "/c", windows_path(g_command[1])};
     words.insert(words.end(), c.args.begin(), c.args.end());

@@ -349,6 +349,10 @@ const std::vector<Case>& cases() {
        .usage = kUsage,
        .extension = ".swz",
        .input_fails = 2,
-       .switches = {"-F'zz'"}});
+       .switches = {"-F'zz'"},
+       .bad_letter = 1,
+       .console_into_dev_stdout =
+           echo("in.txt", "/dev/stdout", finds("zz") + replaces_codes("") + kCaseSensitive) +
+           summary(0)});
   return rows;
 }
