@@ -10,6 +10,7 @@
 #include <new>
 
 #include "frame/blank.h"
+#include "frame/console.h"
 
 // The walk prints usage screens and range messages on standard output by the
 // million; libFuzzer reports on standard error.
@@ -28,6 +29,14 @@ void fail(int status) {
   if (fail_hook != nullptr) fail_hook(status);
   fuzz_fault("the process ended outside a walk or a run");
 }
+
+// The console stays on standard output, the null device: a walk in pipe mode
+// would send it to standard error, where libFuzzer reports.
+std::FILE* console() {
+  return stdout;
+}
+
+void send_console_to_standard_error() {}
 
 void fuzz_fault(const char* what) {
   std::fflush(stdout);

@@ -33,6 +33,9 @@
 // and aborts when none is set.
 extern void (*fail_hook)(int status);
 
+// fuzz.cpp also stands in for the frame's console, which it keeps on the
+// null device whatever the walk finds.
+
 // Prints what went wrong on standard error and aborts.
 [[noreturn]] void fuzz_fault(const char* what);
 
