@@ -66,7 +66,13 @@ void answer_help_or_version(int argc, char** argv, const Program& program) {
     } else {
       continue;
     }
-    if (std::fflush(stdout) != 0) fail_write(errno);
+    // The answer is the data of this run: a reader that has gone away ends
+    // it as it would end any other.
+    if (std::fflush(stdout) != 0) {
+      int error = errno;
+      if (is_broken_pipe(error)) pass_broken_pipe();
+      fail_write(error);
+    }
     fail(kOk);
   }
 }
@@ -97,8 +103,8 @@ char* copy_name(const char* argument, bool quiet) {
 
 void parse_arguments(int argc, char** argv, const Program& program,
                      std::span<const Switch> switches, Settings& settings) {
-  answer_help_or_version(argc, argv, program);
   if (!prepare_standard_streams()) fail(kFailed);
+  answer_help_or_version(argc, argv, program);
   // Known before the walk, so that its own messages stay out of the data.
   if (output_on_standard_output(argc, argv)) send_console_to_standard_error();
 
