@@ -22,7 +22,7 @@ _txtidy_switches() {
 
 # _txtidy_long_options: the long options every program takes.
 _txtidy_long_options() {
-  echo ""
+  echo "--help --version"
 }
 
 # _txtidy_hint PROGRAM LETTER: the forms a switch's value may take.
