@@ -17,6 +17,7 @@
 
 #include "frame/blank.h"
 #include "frame/line.h"
+#include "frame/platform.h"
 #include "frame/run.h"
 #include "frame/separate.h"
 
@@ -143,8 +144,8 @@ template <class LineTest>
       const char* next = next_start(starts, line, stop);
       if (next >= stop) {
         // The rest changes nothing; only a line that goes on is left.
-        if (const void* lf = memrchr(line, '\n', static_cast<std::size_t>(stop - line)))
-          line = static_cast<const char*>(lf) + 1;
+        if (const char* lf = find_last_byte(line, '\n', static_cast<std::size_t>(stop - line)))
+          line = lf + 1;
         break;
       }
       line = next;
