@@ -4,11 +4,11 @@
 // It finds the same line ends as the rule, every CR and every LF whose byte
 // before is no CR, as bits of a group (the byte before a group is the last of
 // the group before, or of the block before, `after_cr`), and copies the bytes
-// between them unchanged. It assumes what the stream blocks give: zero bytes
+// between them unchanged. It assumes what the input blocks give: zero bytes
 // of slack past the input, which are neither CR nor LF, for loads of whole
-// groups past its end, and output room of kGroupRoom bytes for stores past
-// what it writes. It calls no inline function of the frame (see
-// put_bytes_called).
+// groups past its end; its stores past what it writes stay within the
+// kGroupRoom bytes it makes sure of. It calls no inline function of the
+// frame (see put_bytes_called).
 #pragma once
 
 #include <cstdint>
