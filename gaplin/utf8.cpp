@@ -100,7 +100,29 @@ bool is_ascii(const char* text, std::size_t n) {
 
 bool is_valid_utf8(const char* text, std::size_t n) {
   Utf8Check check;
-  check_utf8(check, text, n);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step while the text holds ASCII and two-byte characters
+  // alone, the letters of most scripts: there the continuation bytes are
+  // exactly the bytes after the lead bytes C2 to DF. Any other byte above
+  // 127 leaves the rest to the check a byte at a time, from the step's start.
+  const __m128i below_lead = _mm_set1_epi8(-63), past_lead = _mm_set1_epi8(-32);
+  const __m128i below_continuation = _mm_set1_epi8(-64);
+  unsigned after_lead = 0;  // the byte before the step is a lead byte
+  for (; i + 16 <= n; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    auto leads = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, below_lead), _mm_cmplt_epi8(bytes, past_lead))));
+    auto continuations =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, below_continuation)));
+    if ((high & ~(leads | continuations)) != 0) break;
+    if (continuations != (((leads << 1) | after_lead) & 0xFFFF)) return false;
+    after_lead = leads >> 15;
+  }
+  check.needed = static_cast<int>(after_lead);
+#endif
+  check_utf8(check, text + i, n - i);
   return is_valid_utf8(check);
 }
 

@@ -109,9 +109,9 @@ TEST(Gaplin, TheDefaultLimitInUtf8) {
   EXPECT_EQ(measured_length(invalid.data(), invalid.size(), false), 128u);
 }
 
-// The counts that go 16 bytes a step are those of a byte at a time, at every
-// length and wherever the high bytes stand.
-TEST(Gaplin, LeadsAndAsciiByteByByte) {
+// The counts and the check that go 16 bytes a step agree with a byte at a
+// time, at every length and wherever the high bytes stand.
+TEST(Gaplin, SixteenBytesAStepAgreeWithAByteAtATime) {
   std::mt19937 random(5);
   for (std::size_t length = 0; length <= 600; ++length) {
     for (int round = 0; round < 8; ++round) {
@@ -128,6 +128,23 @@ TEST(Gaplin, LeadsAndAsciiByteByByte) {
       ASSERT_EQ(count_leads(text.data(), text.size()), leads) << testing::PrintToString(text);
       ASSERT_EQ(is_ascii(text.data(), text.size()), ascii) << testing::PrintToString(text);
     }
+  }
+  // Valid and broken UTF-8 of every kind of character, at every length.
+  const std::string characters[] = {
+      "a",    "\xd0\xb6", "\xc2\x80", "\xdf\xbf",     "\xe2\x82\xac",     "\xf0\x9f\x98\x80",
+      "\x80", "\xc0\xaf", "\xd0",     "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const std::size_t kinds = round % 2 == 0 ? 2 : std::size(characters);
+    for (std::size_t count = random() % 40; count > 0; --count) {
+      std::size_t kind = random() % kinds;
+      if (random() % 50 == 0) kind = random() % std::size(characters);
+      text += characters[kind];
+    }
+    Utf8Check check;
+    check_utf8(check, text.data(), text.size());
+    ASSERT_EQ(is_valid_utf8(text.data(), text.size()), is_valid_utf8(check))
+        << testing::PrintToString(text);
   }
   std::string long_text(70000, '\x80');  // more steps than a byte counter holds
   EXPECT_EQ(count_leads(long_text.data(), long_text.size()), 0u);
