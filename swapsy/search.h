@@ -53,7 +53,10 @@ std::size_t find_first_two_way(const Finder& finder, const char* text, std::size
 // may not outgrow a fixed allowance and four for every byte passed since the
 // search began or last found an occurrence; a text that costs more than that
 // is searched on with Two-Way, so that no text costs more than a few compares
-// a byte.
+// a byte. Each occurrence is the one find_first_plain gives from the same
+// position: a start that the scan passes differs from the pattern in its first
+// or its last byte, and Two-Way finds the leftmost occurrence from where it
+// takes over.
 template <class Occurrence>
 void for_each_occurrence(const Finder& f, const char* text, std::size_t length, std::size_t from,
                          Occurrence occurrence) {
