@@ -7,22 +7,11 @@
 
 #include "brkmul/rewrite.h"
 #include "frame/vectors.h"
+#include "tests/unit/vector_widths.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-// The variants this build and this machine have: the plain rule first.
-std::vector<VectorWidth> widths() {
-  std::vector<VectorWidth> all = {VectorWidth::kPlain};
-  if (vector_width() >= VectorWidth::k16) all.push_back(VectorWidth::k16);
-  if (vector_width() >= VectorWidth::k32) all.push_back(VectorWidth::k32);
-  return all;
-}
-
-const char* name(VectorWidth width) {
-  return width == VectorWidth::kPlain ? "plain" : width == VectorWidth::k16 ? "16" : "32";
-}
 
 std::string rewrite(const std::string& input, int eols, VectorWidth width, bool text_mode = false) {
   auto in = std::make_unique<InStream>();

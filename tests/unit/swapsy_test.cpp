@@ -11,6 +11,7 @@
 
 #include "frame/vectors.h"
 #include "swapsy/search.h"
+#include "tests/unit/vector_widths.h"
 
 using namespace std::string_literals;
 
@@ -55,18 +56,6 @@ std::string swap_in_memory(const std::string& input, const std::string& find,
   flush(run->out);
   run->line = nullptr;
   return out;
-}
-
-// The vector widths this build and machine have, and the plain search.
-std::vector<VectorWidth> widths() {
-  std::vector<VectorWidth> all = {VectorWidth::kPlain};
-  if (vector_width() >= VectorWidth::k16) all.push_back(VectorWidth::k16);
-  if (vector_width() >= VectorWidth::k32) all.push_back(VectorWidth::k32);
-  return all;
-}
-
-const char* name(VectorWidth width) {
-  return width == VectorWidth::kPlain ? "plain" : width == VectorWidth::k16 ? "16" : "32";
 }
 
 // Random bytes from a small alphabet, so that near misses abound.
