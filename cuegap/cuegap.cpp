@@ -112,16 +112,33 @@ void load_start_strings(InStream& config, const char* name, StartStrings& list) 
   config.fd = -1;
 }
 
+namespace {
+
+void set_pair(StartStrings& list, unsigned first, unsigned second) {
+  const unsigned bit = first + 256 * second;
+  list.pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+}
+
+}  // namespace
+
 void prepare_start_strings(StartStrings& list, bool exact) {
   static_assert(kMaxStartStrings < 256, "string numbers fit a byte");
   list.first.fill(0);
+  list.pairs.fill(0);
   // Chained back to front, so that each chain runs in list order.
   for (std::size_t i = list.count; i-- > 0;) {
     if (!exact) list.length[i] = std::strlen(trim_both(list.text[i]));
     auto byte = static_cast<unsigned char>(list.text[i][0]);
     list.next[i] = list.first[byte];
     list.first[byte] = static_cast<std::uint8_t>(i + 1);
+    for (unsigned second = 0; second < 256; ++second)
+      if (list.length[i] == 1 || second == static_cast<unsigned char>(list.text[i][1]))
+        set_pair(list, byte, second);
   }
+  if (!exact)
+    for (unsigned first = 1; first <= 32; ++first)
+      for (unsigned second = 0; second < 256; ++second)
+        if (first != '\n' && second != '\n') set_pair(list, first, second);
 }
 
 namespace {
@@ -139,6 +156,11 @@ namespace {
   if (!exact)
     while (text < end && *text != '\0' && is_white(*text)) ++text;
   std::size_t left = static_cast<std::size_t>(end - text);
+  // A text of one byte has no second; a string of two or more then fails,
+  // and none holds a zero byte.
+  if (!has_pair(list.pairs.data(), static_cast<unsigned char>(*text),
+                left >= 2 ? static_cast<unsigned char>(text[1]) : 0))
+    return false;
   // Blank lines are never stored, so every string has a first byte to match.
   // A string holds no zero byte, so a zero byte of the line fails the
   // compare there, as if the line ended; most strings that begin with the
@@ -196,7 +218,7 @@ void StartStringTest::take(const char* text, std::size_t n) {
 
 std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact) {
   StartStringTest test{.list = &list, .exact = exact};
-  return separate_lines(run, test);
+  return separate_lines(run, test, {}, {.pairs = list.pairs.data()});
 }
 
 void free_start_strings(StartStrings& list) {

@@ -24,13 +24,19 @@ inline constexpr std::size_t kMaxStartStrings = 100;
 // The start strings in the order of their lines, each in a heap block of its
 // own, then a null end mark. For the matching, the strings that begin with a
 // byte are chained: `first` holds the number (index + 1) of the first such
-// string, 0 for none, and `next` the number of the next one.
+// string, 0 for none, and `next` the number of the next one. Before the
+// chains, `pairs` tells most lines apart: bit b + 256 * c is set when a string
+// begins with the byte b followed by c, or is b alone; outside exact mode also
+// for each white b but the line feed followed by any c but the line feed,
+// since the trimmed line may begin further on. A line of other first two
+// bytes cannot pass.
 struct StartStrings {
   std::array<char*, kMaxStartStrings + 1> text{};
   std::array<std::size_t, kMaxStartStrings> length{};
   std::size_t count = 0;
   std::array<std::uint8_t, 256> first{};
   std::array<std::uint8_t, kMaxStartStrings> next{};
+  std::array<std::uint64_t, 65536 / 64> pairs{};
 };
 
 extern const Program kCuegap;

@@ -61,5 +61,8 @@ inline void write_line(const char* line, std::size_t n, OutStream& out) {
 
 // Writes an inserted blank line: CR LF, whatever line ends the input has.
 inline void write_crlf(OutStream& out) {
-  put_bytes(out, "\r\n", 2);
+  if (out.len + 2 > kBlockSize) flush(out);
+  out.block[out.len] = '\r';
+  out.block[out.len + 1] = '\n';
+  out.len += 2;
 }

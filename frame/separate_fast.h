@@ -3,7 +3,9 @@
 // an input block is judged where it lies, by the program's test of a whole
 // line; a line that goes on past a block's end is judged as it streams
 // through, by the same test fed in stretches; and the output is written in
-// runs of input bytes broken only where a pair goes in. The unit tests and
+// runs of input bytes broken only where a pair goes in. What a program's hints
+// tell of its test from a line's first bytes and its size must hold for every
+// line; the loop then leaves the test out for such lines. The unit tests and
 // the fuzz targets hold it to separate_lines_plainly.
 #pragma once
 
@@ -46,6 +48,23 @@ inline bool may_start(const StartBytes& starts, char byte) {
   for (int k = 0; k < starts.count; ++k)
     if (byte == static_cast<char>(starts.bytes[k])) return true;
   return false;
+}
+
+// What a program can tell of its test from a line's first two bytes and its
+// size, for the lines that lie whole in a block without zero bytes.
+struct LineHints {
+  // With `pairs`, a line whose first byte b and next byte c leave bit
+  // b + 256 * c clear cannot pass, blank or not; its second byte may be the
+  // next line's first.
+  const std::uint64_t* pairs = nullptr;
+  // Every line that is not blank, begins with a byte that is not white and
+  // holds at most this many bytes, its line feed included, passes.
+  std::size_t passes_within = 0;
+};
+
+inline bool has_pair(const std::uint64_t* pairs, unsigned char first, unsigned char second) {
+  const unsigned bit = first + 256u * second;
+  return (pairs[bit / 64] >> bit % 64 & 1) != 0;
 }
 
 // Where the first line from `from` on begins whose first byte may pass: the
@@ -130,6 +149,146 @@ template <bool kHasZero, class LineTest>
   return line;
 }
 
+// Whether text[0, size) is white throughout, for bytes of a block that holds
+// no zero byte: 16 bytes a step, reading up to 15 bytes past the text, into
+// the block's slack at most. The plain rule is is_blank.
+inline bool is_white_run(const char* text, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i last_white = _mm_set1_epi8(32);
+  for (std::size_t k = 0; k < size; k += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+    // A byte above 32 keeps a part after 32 is taken away, saturated.
+    auto text_bits = ~static_cast<unsigned>(_mm_movemask_epi8(
+                         _mm_cmpeq_epi8(_mm_subs_epu8(bytes, last_white), _mm_setzero_si128()))) &
+                     0xFFFFu;
+    if (size - k < 16) text_bits &= (1u << (size - k)) - 1;
+    if (text_bits != 0) return false;
+  }
+  return true;
+#else
+  return is_blank(text, size);
+#endif
+}
+
+// The carriage returns and the white bytes of the 64 bytes at p.
+struct GroupBits {
+  std::uint64_t cr = 0, white = 0;
+};
+
+inline GroupBits group_bits(const char* p) {
+  GroupBits bits;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i one = _mm_set1_epi8(1), last_white = _mm_set1_epi8(31);
+  for (int i = 0; i < 64; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i less_one = _mm_sub_epi8(v, one);  // white is 1 to 32: v - 1 at most 31, unsigned
+    __m128i white = _mm_cmpeq_epi8(_mm_min_epu8(less_one, last_white), less_one);
+    bits.cr |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << i;
+    bits.white |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(white))} << i;
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    bits.cr |= std::uint64_t{p[i] == '\r'} << i;
+    bits.white |= std::uint64_t{is_white(p[i])} << i;
+  }
+#endif
+  return bits;
+}
+
+// This one, for a block without zero bytes, takes every line feed of each
+// group of 64 bytes in order, with the output's length and the state in
+// locals, so that the stores of output bytes make the compiler load nothing
+// again. While no pair is pending, a line that the hints' pairs reject
+// changes nothing. When the hints' size is 63 or more, the lines that begin
+// and end inside one group after its first line feed are judged together
+// from its bits, when each is "\n", "\r\n" or begins with a byte that is not
+// white: then a pair goes before each one that is not blank and follows one
+// that is not blank, as the rule puts it, since each is shorter than 64 bytes
+// and passes.
+template <class LineTest>
+[[gnu::always_inline]] inline const char* separate_clean_lines(Separation& state, LineTest& test,
+                                                               const LineHints& hints,
+                                                               const char* line,
+                                                               const char* const stop,
+                                                               OutStream& out) {
+  const char* run_start = line;
+  bool pending = state.pending;
+  std::int64_t inserted = state.inserted;
+  std::size_t len = out.len;
+  // A run of up to 32 bytes goes out as one 32-byte copy, reading at most 31
+  // bytes past the line before which it ends, into the block's slack at
+  // most. A group makes at most 64 such copies, each adding at most 34 bytes.
+  constexpr std::size_t kGroupRoom = 64 * 34 + 32;
+  bool room = false;
+  auto insert_before = [&](const char* at) {
+    const std::size_t n = static_cast<std::size_t>(at - run_start);
+    if (__builtin_expect(n <= 32 && room, 1)) {
+      __builtin_memcpy(out.block + len, run_start, 32);
+      len += n;
+    } else {
+      out.len = len;
+      put_block_bytes(out, run_start, n);
+      if (out.len + 2 > kBlockSize) flush(out);
+      len = out.len;
+      room = kBlockSize - len >= kGroupRoom;
+    }
+    __builtin_memcpy(out.block + len, "\r\n", 2);
+    len += 2;
+    ++inserted;
+    run_start = at;
+  };
+  const std::uint64_t* const pairs = hints.pairs;
+  auto judge = [&](const char* lf) {
+    if (pairs != nullptr && !pending &&
+        !has_pair(pairs, static_cast<unsigned char>(line[0]),
+                  static_cast<unsigned char>(line[1]))) {
+      line = lf + 1;
+      return;
+    }
+    const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
+    const bool blank = __builtin_expect(is_white(*line), 0) && is_white_run(line, size);
+    const bool passes = !blank && test.whole(line, size);
+    if (pending && !blank) insert_before(line);
+    pending = passes;
+    line = lf + 1;
+  };
+  const bool by_bits = hints.passes_within >= 63;
+  for (const char* group = line; group < stop; group += 64) {
+    room = kBlockSize - len >= kGroupRoom;
+    const std::uint64_t all_feeds = line_feed_bits(group);
+    std::uint64_t feeds = all_feeds;
+    if (feeds == 0) continue;
+    // The first line to end here may have begun in an earlier group.
+    judge(group + __builtin_ctzll(feeds));
+    feeds &= feeds - 1;
+    if (by_bits && feeds != 0) {
+      const GroupBits bits = group_bits(group);
+      const int last = 63 - __builtin_clzll(feeds);
+      const std::uint64_t first = std::uint64_t{1} << (line - group);
+      const std::uint64_t starts = first | (feeds & ~(std::uint64_t{1} << last)) << 1;
+      const std::uint64_t crlf_blank = starts & bits.cr & all_feeds >> 1;
+      const std::uint64_t lf_blank = starts & all_feeds;
+      const std::uint64_t text = starts & ~(crlf_blank | lf_blank);
+      if ((text & bits.white) == 0) {
+        const std::uint64_t after_blank = lf_blank << 1 | crlf_blank << 2;
+        std::uint64_t before = text & ~after_blank & ~first;
+        if (pending) before |= text & first;
+        for (; before != 0; before &= before - 1) insert_before(group + __builtin_ctzll(before));
+        pending = (text >> (63 - __builtin_clzll(starts)) & 1) != 0;
+        line = group + last + 1;
+        continue;
+      }
+    }
+    for (; feeds != 0; feeds &= feeds - 1) judge(group + __builtin_ctzll(feeds));
+  }
+  out.len = len;
+  state.pending = pending;
+  state.inserted = inserted;
+  put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
+  return line;
+}
+
 // This one, for a block without zero bytes, judges only the lines that may
 // pass and those after a line that passed; the runs of lines between them
 // change nothing.
@@ -138,7 +297,6 @@ template <class LineTest>
     Separation& state, LineTest& test, const StartBytes& starts, const char* line,
     const char* const stop, OutStream& out) {
   const char* run_start = line;
-  auto whole = [&test](const char* text, std::size_t length) { return test.whole(text, length); };
   for (;;) {
     if (!state.pending && !may_start(starts, *line)) {
       const char* next = next_start(starts, line, stop);
@@ -150,10 +308,20 @@ template <class LineTest>
       }
       line = next;
     }
-    const void* lf = std::memchr(line, '\n', static_cast<std::size_t>(stop - line));
-    if (lf == nullptr) break;
-    std::size_t size = static_cast<std::size_t>(static_cast<const char*>(lf) - line) + 1;
-    if (separates(state, whole, line, size)) {
+    // Most lines end within 64 bytes; the slack past the block holds no
+    // line feed.
+    const char* lf = nullptr;
+    if (std::uint64_t feeds = line_feed_bits(line); feeds != 0)
+      lf = line + __builtin_ctzll(feeds);
+    else
+      lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(stop - line)));
+    if (lf == nullptr || lf >= stop) break;
+    const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
+    const bool blank = is_white(*line) && is_white_run(line, size);
+    const bool separate = state.pending && !blank;
+    state.pending = !blank && test.whole(line, size);
+    if (separate) {
+      ++state.inserted;
       put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
       write_crlf(out);
       run_start = line;
@@ -211,12 +379,13 @@ template <class LineTest>
   state.pending = !blank && test.passes();
 }
 
-// The programs' loop. `starts` may tell which lines cannot pass. Returns the
-// number of CR LF pairs inserted. The loops of a block are inlined into the
+// The programs' loop. `starts` and `hints` may tell which lines cannot pass,
+// or must. Returns the number of CR LF pairs inserted. The loops of a block are inlined into the
 // program's caller, so that its test and its start bytes are compiled in.
 template <class LineTest>
 [[gnu::always_inline]] inline std::int64_t separate_lines(Run& run, LineTest& test,
-                                                          const StartBytes& starts = {}) {
+                                                          const StartBytes& starts = {},
+                                                          const LineHints& hints = {}) {
   Separation state;
   InStream& in = run.in;
   while (in.pos < in.end || refill(in)) {
@@ -226,7 +395,7 @@ template <class LineTest>
     if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
       line = separate_whole_lines<true>(state, test, line, stop, run.out);
     else if (starts.any)
-      line = separate_whole_lines<false>(state, test, line, stop, run.out);
+      line = separate_clean_lines(state, test, hints, line, stop, run.out);
     else
       line = separate_lines_that_may_pass(state, test, starts, line, stop, run.out);
     in.pos = static_cast<std::size_t>(line - in.block);

@@ -67,7 +67,8 @@ inline void put_bytes(OutStream& out, const char* bytes, std::size_t n) {
 inline void put_block_bytes(OutStream& out, const char* bytes, std::size_t n) {
   if (n <= 256 && kBlockSize - out.len >= 256 + 32) {
     char* to = out.block + out.len;
-    for (std::size_t k = 0; k < n; k += 32) __builtin_memcpy(to + k, bytes + k, 32);
+    __builtin_memcpy(to, bytes, 32);
+    for (std::size_t k = 32; k < n; k += 32) __builtin_memcpy(to + k, bytes + k, 32);
     out.len += n;
     return;
   }

@@ -85,9 +85,10 @@ std::size_t measured_length(const char* text, std::size_t length, bool count_lea
 }
 
 bool ShortLineTest::whole(const char* text, std::size_t length) const {
-  trim_in_place(text, length, count_leading);
   // Valid or not, a text measures at least its lead bytes and at most its
   // bytes, so most lines are told without the check; ASCII by its bytes.
+  if (length <= limit) return true;
+  trim_in_place(text, length, count_leading);
   if (length <= limit) return true;
   if (is_ascii(text, length) || count_leads(text, length) > limit) return false;
   return is_valid_utf8(text, length);
@@ -141,5 +142,7 @@ std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings) {
   ShortLineTest test;
   test.limit = short_limit(settings);
   test.count_leading = settings.count_leading;
-  return separate_lines(run, test);
+  // A line of at most limit + 1 bytes, its line feed included, measures at
+  // most limit.
+  return separate_lines(run, test, {}, {.passes_within = test.limit + 1});
 }

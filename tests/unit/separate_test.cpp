@@ -25,6 +25,17 @@ bool cued(const char* text, std::size_t size) {
   return i < size && text[i] == 'x';
 }
 
+// A line ends a block when, trimmed at both ends, it holds at most `kShort`
+// bytes: one of at most kShort + 1 bytes, its line feed included, does.
+template <std::size_t kShort>
+bool short_line(const char* text, std::size_t size) {
+  std::size_t end = size;
+  while (end > 0 && is_white(text[end - 1])) --end;
+  std::size_t start = 0;
+  while (start < end && is_white(text[start])) ++start;
+  return end - start <= kShort;
+}
+
 using LineRule = bool (*)(const char*, std::size_t);
 
 // A rule in the two forms the fast loop takes; the streamed form gathers
@@ -52,13 +63,13 @@ std::string separate_plainly(const std::string& input, std::int64_t& inserted,
 }
 
 std::string separate(const std::string& input, std::int64_t& inserted, LineRule rule = indented,
-                     const StartBytes& starts = {}) {
+                     const StartBytes& starts = {}, const LineHints& hints = {}) {
   auto run = std::make_unique<Run>();
   std::string output;
   attach_memory_input(run->in, input.data(), input.size(), false);
   attach_memory_output(run->out, output);
   Gathered test{rule, {}};
-  inserted = separate_lines(*run, test, starts);
+  inserted = separate_lines(*run, test, starts, hints);
   flush(run->out);
   return output;
 }
@@ -79,6 +90,19 @@ std::string random_text(std::mt19937& random, std::size_t size, std::size_t long
     std::size_t kind = random() % kinds;
     if (rare && kind == 6 && random() % 5000 != 0) kind = 1;
     text += pieces[kind];
+  }
+  return text;
+}
+
+// Lines of none to a few words, now and then of some dozens, with LF or CR LF
+// ends: many lines begin and end inside one group of 64 bytes.
+std::string short_lines(std::mt19937& random, std::size_t size) {
+  const std::string pieces[] = {"a", "word", "x", "xy", " ", "  ", "\t", "\r", "\xe9"};
+  std::string text;
+  while (text.size() < size) {
+    std::size_t words = random() % 8 == 0 ? random() % 40 : random() % 5;
+    for (std::size_t k = 0; k < words; ++k) text += pieces[random() % std::size(pieces)];
+    text += random() % 2 == 0 ? "\r\n" : "\n";
   }
   return text;
 }
@@ -185,6 +209,48 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
             << first_difference(output, expected);
         EXPECT_EQ(count, expected_count);
       }
+    }
+  }
+}
+
+// Hints let the loop leave the program's test out: lines of at most so many
+// bytes that pass, judged a group at a time when that is 63 bytes or more,
+// and first two bytes that no passing line begins with. The output must not
+// change: on short lines, and on lines of every kind in blocks with and
+// without zero bytes.
+TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
+  static std::uint64_t cue_pairs[65536 / 64];
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      bool may_pass =
+          first == 'x' || (is_white(static_cast<char>(first)) && first != '\n' && second != '\n');
+      const unsigned bit = first + 256 * second;
+      if (may_pass) cue_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+    }
+  }
+  struct Row {
+    const char* name;
+    LineRule rule;
+    LineHints hints;
+  } rows[] = {
+      {"lines of 64 bytes pass, by groups", short_line<63>, {.passes_within = 64}},
+      {"lines of 63 bytes pass, by groups", short_line<62>, {.passes_within = 63}},
+      {"lines of 62 bytes pass, line by line", short_line<61>, {.passes_within = 62}},
+      {"long lines pass, by groups", short_line<1000>, {.passes_within = 1001}},
+      {"lines rejected by their first two bytes", cued, {.pairs = cue_pairs}},
+  };
+  std::mt19937 random(13);
+  for (const Row& row : rows) {
+    for (int round = 0; round < 6; ++round) {
+      std::string input = round < 4 ? short_lines(random, 2 * kBlockSize + random() % 5000)
+                                    : random_text(random, 3 * kBlockSize, 40000, round == 4);
+      std::int64_t expected_count = 0, count = 0;
+      std::string expected = separate_plainly(input, expected_count, row.rule);
+      std::string output = separate(input, count, row.rule, {}, row.hints);
+      ASSERT_TRUE(output == expected)
+          << row.name << ", round " << round << ": first difference at byte "
+          << first_difference(output, expected);
+      EXPECT_EQ(count, expected_count) << row.name;
     }
   }
 }
