@@ -11,35 +11,41 @@ namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
+#if defined(__SSE2__)
+// The continuation bytes of text[0, n), 16 <= n <= 255 * 16: a continuation
+// byte, read as signed, is below -64. They are counted 16 bytes a step in
+// byte counters that cannot overflow, the last step reaching back over bytes
+// already counted, which are masked off.
+std::size_t continuations_in(const char* text, std::size_t n) {
+  static constexpr char kLast[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                     0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
+                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  const __m128i below = _mm_set1_epi8(-64);
+  auto marks = [&](std::size_t at) {
+    return _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), below);
+  };
+  __m128i counters = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) counters = _mm_sub_epi8(counters, marks(i));
+  if (i < n) {
+    __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLast + (n - i)));
+    counters = _mm_sub_epi8(counters, _mm_and_si128(marks(n - 16), last));
+  }
+  __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+         static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+}
+#endif
+
 }  // namespace
 
 std::size_t count_leads(const char* text, std::size_t n) {
   std::size_t continuations = 0, i = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes a step: a continuation byte, read as signed, is below -64.
-  // The byte counters are summed before any of them can overflow. The last
-  // step reaches back over bytes already counted, masked off.
-  if (n >= 16) {
-    alignas(16) static constexpr char kLast[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
-                                                   0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
-                                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    const __m128i below = _mm_set1_epi8(-64);
-    auto marks = [&](std::size_t at) {
-      return _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), below);
-    };
-    while (i < n) {
-      __m128i counters = _mm_setzero_si128();
-      for (int step = 0; step < 255 && i + 16 <= n; ++step, i += 16)
-        counters = _mm_sub_epi8(counters, marks(i));
-      if (i + 16 > n && i < n) {
-        __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLast + (n - i)));
-        counters = _mm_sub_epi8(counters, _mm_and_si128(marks(n - 16), last));
-        i = n;
-      }
-      __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-      continuations += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                       static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-    }
+  constexpr std::size_t kBatch = 255 * 16;
+  for (std::size_t batch; n - i >= 16; i += batch) {
+    batch = n - i < kBatch ? n - i : kBatch;
+    continuations += continuations_in(text + i, batch);
   }
 #endif
   for (; i < n; ++i) continuations += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
@@ -85,12 +91,17 @@ void check_utf8(Utf8Check& check, const char* text, std::size_t n) {
 
 bool is_ascii(const char* text, std::size_t n) {
 #if defined(__SSE2__)
-  // The last step may reach back over bytes already looked at.
-  if (n >= 16) {
-    __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16));
-    for (std::size_t i = 0; i + 16 < n; i += 16)
-      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
-    return _mm_movemask_epi8(any) == 0;
+  // 32 bytes a step, so that text of other scripts is told at its first
+  // letters; the last step may reach back over bytes already looked at.
+  if (n >= 32) {
+    auto high = [text](std::size_t at) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16));
+      return _mm_movemask_epi8(_mm_or_si128(a, b)) != 0;
+    };
+    for (std::size_t i = 0; i + 32 < n; i += 32)
+      if (high(i)) return false;
+    return !high(n - 32);
   }
 #endif
   unsigned char any = 0;
