@@ -179,8 +179,8 @@ std::vector<Case> stream_rows(const FrameTexts& texts) {
        .err = same,
        .expect = {{"in.txt", kDosText}},
        .out_file = "in.txt",
-       .out_append = true,
-       .platform = Platform::kLinux},
+       .out_append = true},
+      // Wine's cmd refuses to open one file for both standard streams.
       {.name = "pipe mode appending to its standard input is refused, quietly with -Q",
        .args = {"-P", "-Q"},
        .files = {{"in.txt", kDosText}},

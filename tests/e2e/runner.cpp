@@ -97,10 +97,11 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     // Wine cannot tell which file a descriptor handed over from Linux is; cmd
-    // opens standard input from a file as Windows does.
-    bool cmd_opens_in_file = g_platform == Platform::kWindows && !c.in_file.empty();
-    int in = c.in_file.empty() || cmd_opens_in_file ? in_pipe[0] : open_or_die(c.in_file, O_RDONLY);
-    int out = c.out_file.empty()
+    // opens a standard stream on a file as Windows does.
+    bool cmd_opens_files =
+        g_platform == Platform::kWindows && !(c.in_file.empty() && c.out_file.empty());
+    int in = c.in_file.empty() || cmd_opens_files ? in_pipe[0] : open_or_die(c.in_file, O_RDONLY);
+    int out = c.out_file.empty() || cmd_opens_files
                   ? out_pipe[1]
                   : open_or_die(c.out_file, O_WRONLY | (c.out_append ? O_APPEND : 0));
     dup2(in, 0);
@@ -117,9 +118,11 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
       if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(127);
     }
     std::vector<std::string> words = g_command;
-    if (cmd_opens_in_file) words = {g_command[0], "cmd", "/c", windows_path(g_command[1])};
+    if (cmd_opens_files) words = {g_command[0], "cmd", "/c", windows_path(g_command[1])};
     words.insert(words.end(), c.args.begin(), c.args.end());
-    if (cmd_opens_in_file) words.insert(words.end(), {"<", c.in_file});
+    if (cmd_opens_files && !c.in_file.empty()) words.insert(words.end(), {"<", c.in_file});
+    if (cmd_opens_files && !c.out_file.empty())
+      words.insert(words.end(), {c.out_append ? ">>" : ">", c.out_file});
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
