@@ -135,10 +135,6 @@ void prepare_start_strings(StartStrings& list, bool exact) {
       if (list.length[i] == 1 || second == static_cast<unsigned char>(list.text[i][1]))
         set_pair(list, byte, second);
   }
-  if (!exact)
-    for (unsigned first = 1; first <= 32; ++first)
-      for (unsigned second = 0; second < 256; ++second)
-        if (first != '\n' && second != '\n') set_pair(list, first, second);
 }
 
 namespace {
@@ -218,7 +214,7 @@ void StartStringTest::take(const char* text, std::size_t n) {
 
 std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact) {
   StartStringTest test{.list = &list, .exact = exact};
-  return separate_lines(run, test, {}, {.pairs = list.pairs.data()});
+  return separate_lines(run, test, {}, {.pairs = list.pairs.data(), .pairs_after_white = !exact});
 }
 
 void free_start_strings(StartStrings& list) {

@@ -26,10 +26,9 @@ inline constexpr std::size_t kMaxStartStrings = 100;
 // byte are chained: `first` holds the number (index + 1) of the first such
 // string, 0 for none, and `next` the number of the next one. Before the
 // chains, `pairs` tells most lines apart: bit b + 256 * c is set when a string
-// begins with the byte b followed by c, or is b alone; outside exact mode also
-// for each white b but the line feed followed by any c but the line feed,
-// since the trimmed line may begin further on. A line of other first two
-// bytes cannot pass.
+// begins with the byte b followed by c, or is b alone. A line whose first two
+// bytes, past its white bytes outside exact mode, are no such pair cannot
+// pass.
 struct StartStrings {
   std::array<char*, kMaxStartStrings + 1> text{};
   std::array<std::size_t, kMaxStartStrings> length{};

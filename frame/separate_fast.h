@@ -53,10 +53,11 @@ inline bool may_start(const StartBytes& starts, char byte) {
 // What a program can tell of its test from a line's first two bytes and its
 // size, for the lines that lie whole in a block without zero bytes.
 struct LineHints {
-  // With `pairs`, a line whose first byte b and next byte c leave bit
-  // b + 256 * c clear cannot pass, blank or not; its second byte may be the
-  // next line's first.
+  // With `pairs`, a line cannot pass when it is blank or when its first byte
+  // b and the next c, past its leading white bytes with `pairs_after_white`,
+  // leave bit b + 256 * c clear; c may be the next line's first byte.
   const std::uint64_t* pairs = nullptr;
+  bool pairs_after_white = false;
   // Every line that is not blank, begins with a byte that is not white and
   // holds at most this many bytes, its line feed included, passes.
   std::size_t passes_within = 0;
@@ -149,10 +150,11 @@ template <bool kHasZero, class LineTest>
   return line;
 }
 
-// Whether text[0, size) is white throughout, for bytes of a block that holds
-// no zero byte: 16 bytes a step, reading up to 15 bytes past the text, into
-// the block's slack at most. The plain rule is is_blank.
-inline bool is_white_run(const char* text, std::size_t size) {
+// How many white bytes text[0, size) begins with, for bytes of a block that
+// holds no zero byte: 16 bytes a step, reading up to 15 bytes past the text,
+// into the block's slack at most. The text is blank, as is_blank tells, when
+// they are all of it.
+inline std::size_t white_prefix(const char* text, std::size_t size) {
 #if defined(__SSE2__)
   const __m128i last_white = _mm_set1_epi8(32);
   for (std::size_t k = 0; k < size; k += 16) {
@@ -161,12 +163,16 @@ inline bool is_white_run(const char* text, std::size_t size) {
     auto text_bits = ~static_cast<unsigned>(_mm_movemask_epi8(
                          _mm_cmpeq_epi8(_mm_subs_epu8(bytes, last_white), _mm_setzero_si128()))) &
                      0xFFFFu;
-    if (size - k < 16) text_bits &= (1u << (size - k)) - 1;
-    if (text_bits != 0) return false;
+    if (text_bits != 0) {
+      const std::size_t at = k + static_cast<std::size_t>(__builtin_ctz(text_bits));
+      return at < size ? at : size;
+    }
   }
-  return true;
+  return size;
 #else
-  return is_blank(text, size);
+  std::size_t at = 0;
+  while (at < size && is_white(text[at])) ++at;
+  return at;
 #endif
 }
 
@@ -239,15 +245,24 @@ template <class LineTest>
     run_start = at;
   };
   const std::uint64_t* const pairs = hints.pairs;
+  const bool after_white = hints.pairs_after_white;
+  auto rejected = [&](const char* lf) {
+    if (__builtin_expect(!is_white(*line), 1))
+      return !has_pair(pairs, static_cast<unsigned char>(line[0]),
+                       static_cast<unsigned char>(line[1]));
+    const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
+    const std::size_t white = white_prefix(line, size);
+    const char* text = after_white ? line + white : line;
+    return white == size || !has_pair(pairs, static_cast<unsigned char>(text[0]),
+                                      static_cast<unsigned char>(text[1]));
+  };
   auto judge = [&](const char* lf) {
-    if (pairs != nullptr && !pending &&
-        !has_pair(pairs, static_cast<unsigned char>(line[0]),
-                  static_cast<unsigned char>(line[1]))) {
+    if (pairs != nullptr && !pending && rejected(lf)) {
       line = lf + 1;
       return;
     }
     const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
-    const bool blank = __builtin_expect(is_white(*line), 0) && is_white_run(line, size);
+    const bool blank = __builtin_expect(is_white(*line), 0) && white_prefix(line, size) == size;
     const bool passes = !blank && test.whole(line, size);
     if (pending && !blank) insert_before(line);
     pending = passes;
@@ -317,7 +332,7 @@ template <class LineTest>
       lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(stop - line)));
     if (lf == nullptr || lf >= stop) break;
     const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
-    const bool blank = is_white(*line) && is_white_run(line, size);
+    const bool blank = is_white(*line) && white_prefix(line, size) == size;
     const bool separate = state.pending && !blank;
     state.pending = !blank && test.whole(line, size);
     if (separate) {

@@ -36,6 +36,11 @@ bool short_line(const char* text, std::size_t size) {
   return end - start <= kShort;
 }
 
+// A line ends a block when it begins with 'x'.
+bool starts_with_x(const char* text, std::size_t size) {
+  return size >= 1 && text[0] == 'x';
+}
+
 using LineRule = bool (*)(const char*, std::size_t);
 
 // A rule in the two forms the fast loop takes; the streamed form gathers
@@ -222,10 +227,8 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   static std::uint64_t cue_pairs[65536 / 64];
   for (unsigned first = 0; first < 256; ++first) {
     for (unsigned second = 0; second < 256; ++second) {
-      bool may_pass =
-          first == 'x' || (is_white(static_cast<char>(first)) && first != '\n' && second != '\n');
       const unsigned bit = first + 256 * second;
-      if (may_pass) cue_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+      if (first == 'x') cue_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
     }
   }
   struct Row {
@@ -237,7 +240,10 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
       {"lines of 63 bytes pass, by groups", short_line<62>, {.passes_within = 63}},
       {"lines of 62 bytes pass, line by line", short_line<61>, {.passes_within = 62}},
       {"long lines pass, by groups", short_line<1000>, {.passes_within = 1001}},
-      {"lines rejected by their first two bytes", cued, {.pairs = cue_pairs}},
+      {"lines rejected by their first two bytes past white",
+       cued,
+       {.pairs = cue_pairs, .pairs_after_white = true}},
+      {"lines rejected by their first two bytes", starts_with_x, {.pairs = cue_pairs}},
   };
   std::mt19937 random(13);
   for (const Row& row : rows) {
