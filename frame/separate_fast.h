@@ -11,7 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -347,11 +347,35 @@ template <class LineTest>
   return line;
 }
 
+// White bytes held back, as runs of one byte, so that a long run of spaces
+// takes no more room than a short one.
+struct HeldWhite {
+  struct Run {
+    char byte;
+    std::uint64_t count;
+  };
+  std::vector<Run> runs;
+};
+
+inline void hold(HeldWhite& held, const char* white, std::size_t n) {
+  for (const char* end = white + n; white < end; ++white) {
+    if (held.runs.empty() || held.runs.back().byte != *white)
+      held.runs.push_back({*white, 1});
+    else
+      ++held.runs.back().count;
+  }
+}
+
+inline void put_held(OutStream& out, const HeldWhite& held) {
+  for (const HeldWhite::Run& run : held.runs)
+    put_repeated(out, run.byte, static_cast<std::size_t>(run.count));
+}
+
 // The line that begins at in.pos and goes on past the block's end, judged as
 // it streams through, block after block, whatever its length. The first byte
 // that is not white, or a zero byte before any, tells whether it is blank;
-// only while a pair is pending and that is not told yet are its bytes held
-// back, since the pair would go before them.
+// only while a pair is pending and that is not told yet are its bytes, all
+// white, held back, since the pair would go before them.
 template <class LineTest>
 [[gnu::noinline]] void separate_streamed_line(Separation& state, LineTest& test, InStream& in,
                                               OutStream& out) {
@@ -359,7 +383,7 @@ template <class LineTest>
   bool blank = true;
   bool judged_all = false;  // a zero byte ended what is judged
   bool holding = state.pending;
-  std::string held;
+  HeldWhite held;
   for (;;) {
     const char* from = in.block + in.pos;
     const std::size_t available = in.end - in.pos;
@@ -380,17 +404,17 @@ template <class LineTest>
         ++state.inserted;
         write_crlf(out);
       }
-      put_bytes(out, held.data(), held.size());
+      put_held(out, held);
       holding = false;
     }
     if (holding)
-      held.append(from, take);
+      hold(held, from, take);
     else
       put_bytes(out, from, take);
     in.pos += take;
     if (lf != nullptr || !refill(in)) break;
   }
-  if (holding) put_bytes(out, held.data(), held.size());
+  if (holding) put_held(out, held);
   state.pending = !blank && test.passes();
 }
 

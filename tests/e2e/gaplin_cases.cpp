@@ -140,8 +140,8 @@ const std::vector<Case>& cases() {
           quiet("a line of 600 kB that is not short gets no pair inside", {"-B1000"},
                 "ab\r\n" + kWhite600k + "ab" + kWhite600k + "cd\r\nnext\r\n",
                 "ab\r\n\r\n" + kWhite600k + "ab" + kWhite600k + "cd\r\nnext\r\n"),
-          quiet("pieces of a long line that are not short", {"-B1000"}, x(1500) + "\r\nab\r\nc\r\n",
-                x(1500) + "\r\nab\r\n\r\nc\r\n"),
+          quiet("a line of 1500 bytes that is not short, then short lines", {"-B1000"},
+                x(1500) + "\r\nab\r\nc\r\n", x(1500) + "\r\nab\r\n\r\nc\r\n"),
           // Found by fuzzing: the 999 bytes end where a group of 64 of the
           // line feed scan begins, and the LF after them was not seen.
           quiet("the line end after 999 bytes is seen, the line judged whole", {"-B1000", "-N999"},

@@ -157,6 +157,9 @@ TEST(SeparateLines, ALineFeedOnAGroupStartAfterALongLineIsSeen) {
 TEST(SeparateLines, LinesAcrossBlocksAreJudgedWhole) {
   const std::string kLong(kBlockSize + 1000, 'y');
   const std::string kWhite(2 * kBlockSize + 7, ' ');
+  std::string mixed;  // runs of one byte and single bytes
+  for (int byte = 1; mixed.size() < 2 * kBlockSize; byte = byte % 32 + 1)
+    if (byte != '\n') mixed += std::string(byte % 3 == 0 ? 5000 : 1, static_cast<char>(byte));
   const std::string kToEnd(kBlockSize - 4, 'y');  // "  a\n" before it: ends on the block's end
   struct Row {
     const char* name;
@@ -170,6 +173,10 @@ TEST(SeparateLines, LinesAcrossBlocksAreJudgedWhole) {
       {"white across blocks, then text: the pair goes before the white", "  a\n" + kWhite + "z\n",
        "  a\n\r\n" + kWhite + "z\n"},
       {"white across blocks is blank", "  a\n" + kWhite + "\nz\n", "  a\n" + kWhite + "\nz\n"},
+      {"white of every kind across blocks, then text", "  a\n" + mixed + "z\n",
+       "  a\n\r\n" + mixed + "z\n"},
+      {"white of every kind across blocks is blank", "  a\n" + mixed + "\nz\n",
+       "  a\n" + mixed + "\nz\n"},
       {"white across blocks up to a zero byte is blank", "  a\n" + kWhite + "\0z\nz\n"s,
        "  a\n" + kWhite + "\0z\nz\n"s},
       {"a zero byte first in a long line ends what is judged", "\0  "s + kLong + "\nz\n",
