@@ -96,6 +96,16 @@ std::vector<Case> frame_rows(const FrameTexts& texts) {
        .out_read_limit = 1,
        .sigpipe_ignored = true,
        .platform = Platform::kLinux},
+      // On both systems: a path from the root is a name, and names are UTF-8
+      // as typed, which Windows hands over only as its code page allows.
+      {.name = "a path from the root is a name",
+       .args = {"-Q", "/nodir/in.txt"},
+       .status = texts.input_fails,
+       .out = "Cannot open input file: /nodir/in.txt\n"},
+      {.name = "a name in UTF-8 and the name derived from it",
+       .args = {"-Q", "Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.b.txt"},
+       .files = {{"Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.b.txt", ""}},
+       .expect = {{"Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac" + texts.extension, ""}}},
 
       // What Windows adds: its separators and drive letters in names, its
       // names for one file, and the failed write of a pipe without a reader.
