@@ -89,26 +89,6 @@ void check_utf8(Utf8Check& check, const char* text, std::size_t n) {
   check = {needed, low, high, valid};
 }
 
-bool is_ascii(const char* text, std::size_t n) {
-#if defined(__SSE2__)
-  // 32 bytes a step, so that text of other scripts is told at its first
-  // letters; the last step may reach back over bytes already looked at.
-  if (n >= 32) {
-    auto high = [text](std::size_t at) {
-      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16));
-      return _mm_movemask_epi8(_mm_or_si128(a, b)) != 0;
-    };
-    for (std::size_t i = 0; i + 32 < n; i += 32)
-      if (high(i)) return false;
-    return !high(n - 32);
-  }
-#endif
-  unsigned char any = 0;
-  for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(text[i]);
-  return any < 0x80;
-}
-
 bool is_valid_utf8(const char* text, std::size_t n) {
   Utf8Check check;
   std::size_t i = 0;

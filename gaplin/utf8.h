@@ -4,8 +4,31 @@
 
 #include <cstddef>
 
-// Whether every byte is below 128.
-bool is_ascii(const char* text, std::size_t n);
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Whether every byte is below 128; inline, since gaplin asks it of most
+// full lines.
+inline bool is_ascii(const char* text, std::size_t n) {
+#if defined(__SSE2__)
+  // 32 bytes a step, so that text of other scripts is told at its first
+  // letters; the last step may reach back over bytes already looked at.
+  if (n >= 32) {
+    auto high = [text](std::size_t at) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16));
+      return _mm_movemask_epi8(_mm_or_si128(a, b)) != 0;
+    };
+    for (std::size_t i = 0; i + 32 < n; i += 32)
+      if (high(i)) return false;
+    return !high(n - 32);
+  }
+#endif
+  unsigned char any = 0;
+  for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(text[i]);
+  return any < 0x80;
+}
 
 // The bytes that are no continuation byte (0x80 to 0xBF): the characters of
 // valid UTF-8, and in any text at most its bytes.
