@@ -11,13 +11,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "frame/blank.h"
+#include "frame/held_white.h"
 #include "frame/line.h"
 #include "frame/platform.h"
 #include "frame/run.h"
@@ -345,30 +345,6 @@ template <class LineTest>
   }
   put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
   return line;
-}
-
-// White bytes held back, as runs of one byte, so that a long run of spaces
-// takes no more room than a short one.
-struct HeldWhite {
-  struct Run {
-    char byte;
-    std::uint64_t count;
-  };
-  std::vector<Run> runs;
-};
-
-inline void hold(HeldWhite& held, const char* white, std::size_t n) {
-  for (const char* end = white + n; white < end; ++white) {
-    if (held.runs.empty() || held.runs.back().byte != *white)
-      held.runs.push_back({*white, 1});
-    else
-      ++held.runs.back().count;
-  }
-}
-
-inline void put_held(OutStream& out, const HeldWhite& held) {
-  for (const HeldWhite::Run& run : held.runs)
-    put_repeated(out, run.byte, static_cast<std::size_t>(run.count));
 }
 
 // The line that begins at in.pos and goes on past the block's end, judged as

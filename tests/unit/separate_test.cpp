@@ -160,6 +160,8 @@ TEST(SeparateLines, LinesAcrossBlocksAreJudgedWhole) {
   std::string mixed;  // runs of one byte and single bytes
   for (int byte = 1; mixed.size() < 2 * kBlockSize; byte = byte % 32 + 1)
     if (byte != '\n') mixed += std::string(byte % 3 == 0 ? 5000 : 1, static_cast<char>(byte));
+  std::string alternating;  // a run a byte: more runs than are kept in memory
+  while (alternating.size() < 2 * kBlockSize) alternating += " \t\t\r";
   const std::string kToEnd(kBlockSize - 4, 'y');  // "  a\n" before it: ends on the block's end
   struct Row {
     const char* name;
@@ -177,6 +179,10 @@ TEST(SeparateLines, LinesAcrossBlocksAreJudgedWhole) {
        "  a\n\r\n" + mixed + "z\n"},
       {"white of every kind across blocks is blank", "  a\n" + mixed + "\nz\n",
        "  a\n" + mixed + "\nz\n"},
+      {"white that alternates across blocks, then text", "  a\n" + alternating + "z\n",
+       "  a\n\r\n" + alternating + "z\n"},
+      {"white that alternates across blocks is blank", "  a\n" + alternating + "\nz\n",
+       "  a\n" + alternating + "\nz\n"},
       {"white across blocks up to a zero byte is blank", "  a\n" + kWhite + "\0z\nz\n"s,
        "  a\n" + kWhite + "\0z\nz\n"s},
       {"a zero byte first in a long line ends what is judged", "\0  "s + kLong + "\nz\n",
