@@ -187,6 +187,9 @@ def targets(groups, rows):
     return checks
 
 
+AXIS_END = 6
+
+
 def bar_chart(groups, rows, machine):
     """Horizontal bars: each program's time, and its peer's, as multiples of cat's."""
     bars = []  # label, [(value, peer name or None)]
@@ -198,7 +201,9 @@ def bar_chart(groups, rows, machine):
             values.append((row["peer_cat_ratio"], row["reference_label"]))
         bars.append((f"{row['label']}, {groups[row['group']]['label']}", values))
 
-    largest = max([value for _, values in bars for value, _ in values] + [2])
+    # The axis ends at 6× cat, so that the programs' bars stay readable; a
+    # longer bar, a peer's, runs to the end with its figure after it.
+    largest = min(max([value for _, values in bars for value, _ in values] + [2]), AXIS_END)
     step = next(step for step in (0.5, 1, 2, 5, 10, 20, 50, 100) if largest / step <= 10)
     top = step * -(-largest // step)
     # About 6.6 pixels a character of 12-pixel sans-serif.
@@ -213,10 +218,15 @@ def bar_chart(groups, rows, machine):
                      f"{escape(label)}</text>")
         for value, peer in values:
             colour = "#2f6db5" if peer is None else "#a9a9a9"
-            parts.append(f'<rect x="{left}" y="{y}" width="{value * scale:.1f}" height="{bar}" '
+            length = min(value, top) * scale
+            parts.append(f'<rect x="{left}" y="{y}" width="{length:.1f}" height="{bar}" '
                          f'fill="{colour}"/>')
+            if value > top:  # a break mark: the bar goes on
+                parts.append(f'<path d="M{left + length - 9:.1f},{y + bar} l4,{-bar} '
+                             f'M{left + length - 4:.1f},{y + bar} l4,{-bar}" stroke="white" '
+                             f'stroke-width="2"/>')
             named = "" if peer is None else f" {escape(peer)}"
-            parts.append(f'<text x="{left + value * scale + 4:.1f}" y="{y + bar - 2}" '
+            parts.append(f'<text x="{left + length + 4:.1f}" y="{y + bar - 2}" '
                          f'font-size="11">{value:.2f}×{named}</text>')
             y += bar + gap
         y += pad
