@@ -66,32 +66,9 @@ void print_gaplin_echo(const GaplinSettings& settings) {
                settings.length);
 }
 
-namespace {
-
-// The text that trim_both, or trim_trailing alone, would leave of a copy of
-// the line, found by reading the line where it lies: copying and trimming
-// every line would add about a quarter to the run's time.
-void trim_in_place(const char*& text, std::size_t& length, bool count_leading) {
-  while (length > 0 && is_white(text[length - 1])) --length;
-  if (!count_leading)
-    while (length > 0 && is_white(*text)) ++text, --length;
-}
-
-}  // namespace
-
 std::size_t measured_length(const char* text, std::size_t length, bool count_leading) {
-  trim_in_place(text, length, count_leading);
+  trim_line_in_place(text, length, count_leading);
   return text_length(text, length);
-}
-
-bool ShortLineTest::whole(const char* text, std::size_t length) const {
-  // Valid or not, a text measures at least its lead bytes and at most its
-  // bytes, so most lines are told without the check; ASCII by its bytes.
-  if (length <= limit) return true;
-  trim_in_place(text, length, count_leading);
-  if (length <= limit) return true;
-  if (is_ascii(text, length) || count_leads(text, length) > limit) return false;
-  return is_valid_utf8(text, length);
 }
 
 void ShortLineTest::begin() {

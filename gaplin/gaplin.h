@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/blank.h"
 #include "frame/program.h"
 #include "frame/run.h"
 #include "frame/settings.h"
@@ -39,6 +40,15 @@ std::size_t short_limit(const GaplinSettings& settings);
 // otherwise m <= S percent of L, decided in integers.
 bool is_short(std::size_t m, const GaplinSettings& settings);
 
+// The text that trim_both, or trim_trailing alone, would leave of a copy of
+// the line, found by reading the line where it lies: copying and trimming
+// every line would add about a quarter to the run's time.
+inline void trim_line_in_place(const char*& text, std::size_t& length, bool count_leading) {
+  while (length > 0 && is_white(text[length - 1])) --length;
+  if (!count_leading)
+    while (length > 0 && is_white(*text)) ++text, --length;
+}
+
 // Gaplin's test of a line: its measured length is at most `limit`. The white
 // bytes are ASCII, so the text between them is valid UTF-8 exactly when the
 // whole line is, and each of them is one character.
@@ -55,7 +65,16 @@ struct ShortLineTest {
   bool too_long = false;  // the text so far measures more than the limit, valid or not
   Utf8Check utf8;
 
-  bool whole(const char* text, std::size_t length) const;
+  // Inline, since the separation loop asks it of most lines.
+  bool whole(const char* text, std::size_t length) const {
+    // Valid or not, a text measures at least its lead bytes and at most its
+    // bytes, so most lines are told without the check; ASCII by its bytes.
+    if (length <= limit) return true;
+    trim_line_in_place(text, length, count_leading);
+    if (length <= limit) return true;
+    if (is_ascii(text, length) || count_leads(text, length) > limit) return false;
+    return is_valid_utf8(text, length);
+  }
   void begin();
   void take(const char* text, std::size_t n);
   bool passes() const;
