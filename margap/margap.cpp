@@ -53,12 +53,6 @@ void print_margap_echo(const MargapSettings& settings) {
   std::fprintf(console(), "begins past column number %d.\n", settings.column);
 }
 
-bool begins_past_column(const char* text, std::size_t length, int column) {
-  std::size_t spaces = 0;
-  while (spaces < length && text[spaces] == ' ') ++spaces;
-  return spaces >= static_cast<std::size_t>(column);
-}
-
 std::int64_t separate_indented_lines(Run& run, int column) {
   // A line that passes begins with a space, unless the column is 0.
   StartBytes starts{.any = column == 0, .count = 1, .bytes = {' '}};

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/program.h"
 #include "frame/run.h"
@@ -21,8 +22,21 @@ std::array<Switch, 4> margap_switches(MargapSettings& settings);
 
 void print_margap_echo(const MargapSettings& settings);
 
-// The test of a line: at least `column` leading spaces (bytes 32 only).
-bool begins_past_column(const char* text, std::size_t length, int column);
+// The test of a line: at least `column` leading spaces (bytes 32 only), that
+// is its first `column` bytes are spaces; inline, eight bytes a step, since
+// the separation loop asks it of every line that begins with a space.
+inline bool begins_past_column(const char* text, std::size_t length, int column) {
+  const auto spaces = static_cast<std::size_t>(column);
+  if (length < spaces) return false;
+  std::size_t i = 0;
+  for (std::uint64_t word; i + 8 <= spaces; i += 8) {
+    std::memcpy(&word, text + i, 8);
+    if (word != 0x2020202020202020) return false;
+  }
+  for (; i < spaces; ++i)
+    if (text[i] != ' ') return false;
+  return true;
+}
 
 // Margap's test of a line: at least `column` leading spaces.
 struct IndentTest {
