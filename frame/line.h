@@ -42,6 +42,15 @@ inline std::uint64_t line_feed_bits(const char* p) {
 #endif
 }
 
+// The bits set in x, without the processor's count, which not every x86-64
+// has.
+inline std::size_t count_bits(std::uint64_t x) {
+  x -= x >> 1 & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<std::size_t>((x * 0x0101010101010101) >> 56);
+}
+
 // Whether a line that begins in [line, stop), where `line` begins a line, is
 // longer than a piece: some stretch of `piece` bytes after a line start holds
 // no line feed. A few looks back from the end of each stretch tell.

@@ -9,6 +9,7 @@
 // the fuzz targets hold it to separate_lines_plainly.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +23,8 @@
 #include "frame/platform.h"
 #include "frame/run.h"
 #include "frame/separate.h"
+#include "frame/separate_groups.h"
+#include "frame/vectors.h"
 
 // A program hands its test of a line that is not blank as one plain struct in
 // two forms that must agree, on the judged text (the bytes before the first
@@ -58,8 +61,8 @@ struct LineHints {
   // leave bit b + 256 * c clear; c may be the next line's first byte.
   const std::uint64_t* pairs = nullptr;
   bool pairs_after_white = false;
-  // Every line that is not blank, begins with a byte that is not white and
-  // holds at most this many bytes, its line feed included, passes.
+  // Every line that is not blank and holds at most this many bytes, its line
+  // feed included, passes.
   std::size_t passes_within = 0;
 };
 
@@ -176,48 +179,24 @@ inline std::size_t white_prefix(const char* text, std::size_t size) {
 #endif
 }
 
-// The carriage returns and the white bytes of the 64 bytes at p.
-struct GroupBits {
-  std::uint64_t cr = 0, white = 0;
+// A test that also takes a line's count of UTF-8 continuation bytes (0x80
+// to 0xBF), `whole_counted(text, length, continuations)`, must agree with
+// its `whole`; the loops that find line feeds 64 bytes a step count them on
+// the way.
+template <class LineTest>
+inline constexpr bool kTakesContinuations = requires(const LineTest& test) {
+  test.whole_counted("", std::size_t{}, std::size_t{});
 };
-
-inline GroupBits group_bits(const char* p) {
-  GroupBits bits;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i one = _mm_set1_epi8(1), last_white = _mm_set1_epi8(31);
-  for (int i = 0; i < 64; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i less_one = _mm_sub_epi8(v, one);  // white is 1 to 32: v - 1 at most 31, unsigned
-    __m128i white = _mm_cmpeq_epi8(_mm_min_epu8(less_one, last_white), less_one);
-    bits.cr |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << i;
-    bits.white |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(white))} << i;
-  }
-#else
-  for (int i = 0; i < 64; ++i) {
-    bits.cr |= std::uint64_t{p[i] == '\r'} << i;
-    bits.white |= std::uint64_t{is_white(p[i])} << i;
-  }
-#endif
-  return bits;
-}
 
 // This one, for a block without zero bytes, takes every line feed of each
 // group of 64 bytes in order, with the output's length and the state in
 // locals, so that the stores of output bytes make the compiler load nothing
 // again. While no pair is pending, a line that the hints' pairs reject
-// changes nothing. When the hints' size is 63 or more, the lines that begin
-// and end inside one group after its first line feed are judged together
-// from its bits, when each is "\n", "\r\n" or begins with a byte that is not
-// white: then a pair goes before each one that is not blank and follows one
-// that is not blank, as the rule puts it, since each is shorter than 64 bytes
-// and passes.
+// changes nothing.
 template <class LineTest>
-[[gnu::always_inline]] inline const char* separate_clean_lines(Separation& state, LineTest& test,
-                                                               const LineHints& hints,
-                                                               const char* line,
-                                                               const char* const stop,
-                                                               OutStream& out) {
+[[gnu::always_inline]] inline const char* separate_clean_lines(
+    Separation& state, LineTest& test, const LineHints& hints, const SeparationPaths& paths,
+    const char* line, const char* const stop, OutStream& out) {
   const char* run_start = line;
   bool pending = state.pending;
   std::int64_t inserted = state.inserted;
@@ -256,51 +235,157 @@ template <class LineTest>
     return white == size || !has_pair(pairs, static_cast<unsigned char>(text[0]),
                                       static_cast<unsigned char>(text[1]));
   };
-  auto judge = [&](const char* lf) {
+  // `continuations`: of the line, when the test takes them.
+  auto judge = [&](const char* lf, std::size_t continuations) {
     if (pairs != nullptr && !pending && rejected(lf)) {
       line = lf + 1;
       return;
     }
     const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
     const bool blank = __builtin_expect(is_white(*line), 0) && white_prefix(line, size) == size;
-    const bool passes = !blank && test.whole(line, size);
+    bool passes = false;
+    if constexpr (kTakesContinuations<LineTest>)
+      passes = !blank && test.whole_counted(line, size, continuations);
+    else
+      passes = !blank && test.whole(line, size);
     if (pending && !blank) insert_before(line);
     pending = passes;
     line = lf + 1;
   };
-  const bool by_bits = hints.passes_within >= 63;
-  for (const char* group = line; group < stop; group += 64) {
-    room = kBlockSize - len >= kGroupRoom;
-    const std::uint64_t all_feeds = line_feed_bits(group);
-    std::uint64_t feeds = all_feeds;
-    if (feeds == 0) continue;
-    // The first line to end here may have begun in an earlier group.
-    judge(group + __builtin_ctzll(feeds));
-    feeds &= feeds - 1;
-    if (by_bits && feeds != 0) {
-      const GroupBits bits = group_bits(group);
-      const int last = 63 - __builtin_clzll(feeds);
-      const std::uint64_t first = std::uint64_t{1} << (line - group);
-      const std::uint64_t starts = first | (feeds & ~(std::uint64_t{1} << last)) << 1;
-      const std::uint64_t crlf_blank = starts & bits.cr & all_feeds >> 1;
-      const std::uint64_t lf_blank = starts & all_feeds;
-      const std::uint64_t text = starts & ~(crlf_blank | lf_blank);
-      if ((text & bits.white) == 0) {
-        const std::uint64_t after_blank = lf_blank << 1 | crlf_blank << 2;
-        std::uint64_t before = text & ~after_blank & ~first;
-        if (pending) before |= text & first;
-        for (; before != 0; before &= before - 1) insert_before(group + __builtin_ctzll(before));
-        pending = (text >> (63 - __builtin_clzll(starts)) & 1) != 0;
-        line = group + last + 1;
-        continue;
+  constexpr unsigned kWants = kTakesContinuations<LineTest> ? kContinuations : kFeeds;
+  GroupBits bits[kChunkGroups];
+  std::size_t line_continuations = 0;  // of `line` in the groups before
+  for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
+    const std::size_t groups =
+        std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
+    paths.find_bits(chunk, groups, kWants, bits);
+    for (std::size_t g = 0; g < groups; ++g) {
+      const char* const group = chunk + 64 * g;
+      room = kBlockSize - len >= kGroupRoom;
+      std::uint64_t continuations = bits[g].continuations;
+      for (std::uint64_t feeds = bits[g].feeds; feeds != 0; feeds &= feeds - 1) {
+        const int lf = __builtin_ctzll(feeds);
+        std::size_t count = line_continuations;
+        if (continuations != 0) {
+          const std::uint64_t upto = (std::uint64_t{2} << lf) - 1;
+          count += count_bits(continuations & upto);
+          continuations &= ~upto;
+        }
+        judge(group + lf, count);
+        line_continuations = 0;
       }
+      if (continuations != 0) line_continuations += count_bits(continuations);
     }
-    for (; feeds != 0; feeds &= feeds - 1) judge(group + __builtin_ctzll(feeds));
   }
   out.len = len;
   state.pending = pending;
   state.inserted = inserted;
   put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
+  return line;
+}
+
+// This one, for a block without zero bytes when every line of 63 bytes or
+// fewer that is not blank passes, goes a chunk of groups at a time: it finds
+// the chunk's bits, judges the lines that end in each group and marks where
+// pairs go, then writes what it has judged with the pairs. The first line to
+// end in a group may have begun before it and is judged by the program's
+// test. The lines after it that end in the group are shorter than 64 bytes
+// and are judged from the group's bits, all at once, by the rule: a pair goes
+// before each that is not blank and follows one that passes, and each passes
+// unless it is blank. A line is not blank when it holds a byte that is not
+// white before its line feed, so when it begins with one.
+template <class LineTest>
+[[gnu::always_inline]] inline const char* separate_short_clean_lines(
+    Separation& state, LineTest& test, const SeparationPaths& paths, const char* line,
+    const char* const stop, OutStream& out) {
+  bool pending = state.pending;
+  std::int64_t inserted = state.inserted;
+  GroupBits bits[kChunkGroups];
+  std::uint64_t pairs[kChunkGroups];
+  const char* written = line;  // what lies before is in the output
+  bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
+  constexpr unsigned kWants = kWhite | (kTakesContinuations<LineTest> ? kContinuations : 0u);
+  std::size_t line_continuations = 0;  // of `line` in the groups before
+  for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
+    const std::size_t groups =
+        std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
+    paths.find_bits(chunk, groups, kWants, bits);
+    std::memset(pairs, 0, sizeof pairs);
+    for (std::size_t g = 0; g < groups; ++g) {
+      const std::uint64_t feeds = bits[g].feeds;
+      const std::uint64_t continuations = bits[g].continuations;
+      if (feeds == 0) {
+        if (continuations != 0) line_continuations += count_bits(continuations);
+        continue;
+      }
+      const char* const group = chunk + 64 * g;
+      const int first_lf = __builtin_ctzll(feeds);
+      const std::size_t size = static_cast<std::size_t>(group + first_lf - line) + 1;
+      const bool blank = is_white(*line) && white_prefix(line, size) == size;
+      if (pending && !blank) {
+        if (line < chunk) {
+          pair_first = true;
+        } else {
+          const auto k = static_cast<std::size_t>(line - chunk);
+          pairs[k / 64] |= std::uint64_t{1} << k % 64;
+        }
+      }
+      if constexpr (kTakesContinuations<LineTest>) {
+        const std::size_t count =
+            line_continuations +
+            (continuations == 0 ? 0
+                                : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
+        pending = !blank && test.whole_counted(line, size, count);
+      } else {
+        pending = !blank && test.whole(line, size);
+      }
+      line = group + first_lf + 1;
+      const std::uint64_t ends = feeds & (feeds - 1);  // of the lines judged by bits
+      const int last = ends == 0 ? first_lf : 63 - __builtin_clzll(ends);
+      line_continuations =
+          last == 63 || continuations == 0 ? 0 : count_bits(continuations >> (last + 1));
+      if (ends == 0) continue;
+      const int last_lf = 63 - __builtin_clzll(ends);
+      const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << last_lf)) << 1;
+      const std::uint64_t white = bits[g].white;
+      // The borrow of each begin clears the first byte from it on that is
+      // text or the line feed: the line feed stays set for a line of text.
+      const std::uint64_t text = ~white | feeds;
+      const std::uint64_t passing = ((text - begins) & ends) | std::uint64_t{pending} << first_lf;
+      // Bit e where the line after the line feed at e is not blank, looked
+      // for only after a line that passes.
+      std::uint64_t filled_after = (begins & ~white) >> 1;
+      for (std::uint64_t left = begins & white & ~feeds & passing << 1; left != 0;
+           left &= left - 1) {
+        const int begin = __builtin_ctzll(left);
+        if ((feeds >> (begin + __builtin_ctzll(text >> begin)) & 1) == 0)
+          filled_after |= std::uint64_t{1} << (begin - 1);
+      }
+      pairs[g] |= (filled_after & passing) << 1;
+      pending = (passing >> last_lf & 1) != 0;
+      line = group + last_lf + 1;
+    }
+    if (line > written) {
+      if (pair_first) {
+        write_crlf(out);
+        ++inserted;
+        pair_first = false;
+      }
+      if (written < chunk) {
+        put_bytes(out, written, static_cast<std::size_t>(chunk - written));
+        written = chunk;
+      }
+      if (kBlockSize - out.len < 2 * kChunkBytes + 64) flush(out);
+      // Every pair marked lies before `line`: they are counted as written.
+      const auto in_bytes = static_cast<std::size_t>(line - written);
+      const std::size_t out_bytes = paths.write(out.block + out.len, written, line, chunk, pairs);
+      out.len += out_bytes;
+      inserted += static_cast<std::int64_t>((out_bytes - in_bytes) / 2);
+      written = line;
+    }
+  }
+  state.pending = pending;
+  state.inserted = inserted;
   return line;
 }
 
@@ -394,13 +479,26 @@ template <class LineTest>
   state.pending = !blank && test.passes();
 }
 
+// Whether the lines of block[line, stop) are short, as far as its first
+// 4 KiB tell: 32 bytes or fewer on average.
+inline bool has_short_lines(const char* line, const char* stop) {
+  std::size_t feeds = 0, bytes = 0;
+  for (; bytes < kChunkBytes && line + bytes < stop; bytes += 64)
+    feeds += count_bits(line_feed_bits(line + bytes));
+  return feeds * 32 >= bytes;
+}
+
 // The programs' loop. `starts` and `hints` may tell which lines cannot pass,
-// or must. Returns the number of CR LF pairs inserted. The loops of a block are inlined into the
-// program's caller, so that its test and its start bytes are compiled in.
+// or must. Returns the number of CR LF pairs inserted. The loops of a block
+// are inlined into the program's caller, so that its test and its start
+// bytes are compiled in; their vector paths are those of `width`, for the
+// run, which the processor must have.
 template <class LineTest>
 [[gnu::always_inline]] inline std::int64_t separate_lines(Run& run, LineTest& test,
                                                           const StartBytes& starts = {},
-                                                          const LineHints& hints = {}) {
+                                                          const LineHints& hints = {},
+                                                          VectorWidth width = vector_width()) {
+  const SeparationPaths paths = separation_paths(width);
   Separation state;
   InStream& in = run.in;
   while (in.pos < in.end || refill(in)) {
@@ -409,8 +507,10 @@ template <class LineTest>
     // Zero bytes are rare in text: one look per block spares a look per line.
     if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
       line = separate_whole_lines<true>(state, test, line, stop, run.out);
+    else if (starts.any && hints.passes_within >= 63 && has_short_lines(line, stop))
+      line = separate_short_clean_lines(state, test, paths, line, stop, run.out);
     else if (starts.any)
-      line = separate_clean_lines(state, test, hints, line, stop, run.out);
+      line = separate_clean_lines(state, test, hints, paths, line, stop, run.out);
     else
       line = separate_lines_that_may_pass(state, test, starts, line, stop, run.out);
     in.pos = static_cast<std::size_t>(line - in.block);

@@ -27,6 +27,9 @@ struct Vectors16 {
   static Vector equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
   static Vector both(Vector a, Vector b) { return _mm_and_si128(a, b); }
   static Vector either(Vector a, Vector b) { return _mm_or_si128(a, b); }
+  static Vector minus(Vector a, Vector b) { return _mm_sub_epi8(a, b); }
+  static Vector least(Vector a, Vector b) { return _mm_min_epu8(a, b); }   // without sign
+  static Vector less(Vector a, Vector b) { return _mm_cmplt_epi8(a, b); }  // with sign
   // Bit i is the top bit of byte i.
   static std::uint32_t top_bits(Vector v) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
@@ -48,6 +51,9 @@ struct Vectors32 {
   static Vector equal(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
   static Vector both(Vector a, Vector b) { return _mm256_and_si256(a, b); }
   static Vector either(Vector a, Vector b) { return _mm256_or_si256(a, b); }
+  static Vector minus(Vector a, Vector b) { return _mm256_sub_epi8(a, b); }
+  static Vector least(Vector a, Vector b) { return _mm256_min_epu8(a, b); }
+  static Vector less(Vector a, Vector b) { return _mm256_cmpgt_epi8(b, a); }
   static std::uint32_t top_bits(Vector v) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
   }

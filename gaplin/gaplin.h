@@ -75,6 +75,14 @@ struct ShortLineTest {
     if (is_ascii(text, length) || count_leads(text, length) > limit) return false;
     return is_valid_utf8(text, length);
   }
+  // The same, told how many continuation bytes the text holds: all in what
+  // trimming leaves, since white bytes are none.
+  bool whole_counted(const char* text, std::size_t length, std::size_t continuations) const {
+    if (length <= limit) return true;
+    trim_line_in_place(text, length, count_leading);
+    if (length <= limit || length - continuations > limit) return length <= limit;
+    return is_valid_utf8(text, length);
+  }
   void begin();
   void take(const char* text, std::size_t n);
   bool passes() const;

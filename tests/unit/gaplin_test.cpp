@@ -61,10 +61,11 @@ TEST(Gaplin, MeasuredLengthIsWhatTrimmingLeaves) {
   }
 }
 
-// The test of a line that streams through, cut anywhere, is that of the whole
-// line: at and around every limit, with and without -W, for every mix of
-// white, ASCII, UTF-8 and invalid bytes.
-TEST(Gaplin, StreamedTestIsTheWholeTest) {
+// The test of a line that streams through, cut anywhere, and the test told
+// the line's continuation bytes are that of the whole line: at and around
+// every limit, with and without -W, for every mix of white, ASCII, UTF-8
+// and invalid bytes.
+TEST(Gaplin, StreamedAndCountedTestsAreTheWholeTest) {
   const char alphabet[] = {' ',    '\t',   'a',    '\xc3', '\x84', '\xe2',
                            '\x82', '\xac', '\xf0', '\xed', '\xff'};
   constexpr std::size_t kSize = sizeof alphabet;
@@ -80,6 +81,10 @@ TEST(Gaplin, StreamedTestIsTheWholeTest) {
           if (is_blank(line.data(), line.size())) continue;
           bool whole = test.whole(line.data(), line.size());
           ASSERT_EQ(whole, measured_length(line.data(), line.size(), count_leading) <= limit);
+          std::size_t continuations = 0;
+          for (char byte : line) continuations += (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+          ASSERT_EQ(test.whole_counted(line.data(), line.size(), continuations), whole)
+              << testing::PrintToString(line) << ", limit " << limit;
           for (std::size_t cut = 0; cut <= length; ++cut) {
             test.begin();
             test.take(line.data(), cut);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "frame/separate_fast.h"
+#include "frame/separate_groups.h"
+#include "tests/unit/vector_widths.h"
 
 using namespace std::string_literals;
 
@@ -67,14 +69,29 @@ std::string separate_plainly(const std::string& input, std::int64_t& inserted,
   return output;
 }
 
+// The same rule, told the count of continuation bytes of each line too,
+// which must be right.
+struct Counted : Gathered {
+  bool whole_counted(const char* text, std::size_t size, std::size_t continuations) const {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < size; ++i)
+      count += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    EXPECT_EQ(continuations, count) << testing::PrintToString(std::string(text, size));
+    return rule(text, size);
+  }
+};
+
+template <class Test = Gathered>
 std::string separate(const std::string& input, std::int64_t& inserted, LineRule rule = indented,
-                     const StartBytes& starts = {}, const LineHints& hints = {}) {
+                     const StartBytes& starts = {}, const LineHints& hints = {},
+                     VectorWidth width = vector_width()) {
   auto run = std::make_unique<Run>();
   std::string output;
   attach_memory_input(run->in, input.data(), input.size(), false);
   attach_memory_output(run->out, output);
-  Gathered test{rule, {}};
-  inserted = separate_lines(*run, test, starts, hints);
+  Test test{};
+  test.rule = rule;
+  inserted = separate_lines(*run, test, starts, hints, width);
   flush(run->out);
   return output;
 }
@@ -102,7 +119,7 @@ std::string random_text(std::mt19937& random, std::size_t size, std::size_t long
 // Lines of none to a few words, now and then of some dozens, with LF or CR LF
 // ends: many lines begin and end inside one group of 64 bytes.
 std::string short_lines(std::mt19937& random, std::size_t size) {
-  const std::string pieces[] = {"a", "word", "x", "xy", " ", "  ", "\t", "\r", "\xe9"};
+  const std::string pieces[] = {"a", "word", "x", "xy", " ", "  ", "\t", "\r", "\xe9", "\xc3\xa9"};
   std::string text;
   while (text.size() < size) {
     std::size_t words = random() % 8 == 0 ? random() % 40 : random() % 5;
@@ -129,11 +146,13 @@ TEST(SeparateLines, AgreesWithThePlainLoopOnLinesOfEveryLength) {
       std::string input = random_text(random, 3 * kBlockSize + random() % 5000, longest);
       std::int64_t expected_count = 0, count = 0;
       std::string expected = separate_plainly(input, expected_count);
-      std::string output = separate(input, count);
-      ASSERT_TRUE(output == expected)
-          << "longest " << longest << ", round " << round << ": first difference at byte "
-          << first_difference(output, expected);
-      EXPECT_EQ(count, expected_count);
+      for (VectorWidth width : widths()) {
+        std::string output = separate(input, count, indented, {}, {}, width);
+        ASSERT_TRUE(output == expected)
+            << name(width) << ", longest " << longest << ", round " << round
+            << ": first difference at byte " << first_difference(output, expected);
+        EXPECT_EQ(count, expected_count);
+      }
     }
   }
 }
@@ -265,11 +284,61 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
                                     : random_text(random, 3 * kBlockSize, 40000, round == 4);
       std::int64_t expected_count = 0, count = 0;
       std::string expected = separate_plainly(input, expected_count, row.rule);
-      std::string output = separate(input, count, row.rule, {}, row.hints);
-      ASSERT_TRUE(output == expected)
-          << row.name << ", round " << round << ": first difference at byte "
-          << first_difference(output, expected);
-      EXPECT_EQ(count, expected_count) << row.name;
+      for (VectorWidth width : widths()) {
+        for (bool counted : {false, true}) {
+          std::string output = counted
+                                   ? separate<Counted>(input, count, row.rule, {}, row.hints, width)
+                                   : separate(input, count, row.rule, {}, row.hints, width);
+          ASSERT_TRUE(output == expected)
+              << row.name << ", " << name(width) << (counted ? ", counted" : "") << ", round "
+              << round << ": first difference at byte " << first_difference(output, expected);
+          EXPECT_EQ(count, expected_count) << row.name;
+        }
+      }
+    }
+  }
+}
+
+// The bits of each group and the copy with pairs, in every variant this
+// machine has, are those of the plain rules: on bytes of every kind, with
+// pairs anywhere, and from and to anywhere in a chunk.
+TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
+  std::mt19937 random(17);
+  std::vector<char> chunk(kChunkBytes + 128);
+  const char kinds[] = {'\n',   '\r',   ' ',    '\t',   'a', '\x80',
+                        '\xbf', '\xc0', '\xff', '\x01', '!', '\0'};
+  const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
+  for (int round = 0; round < 200; ++round) {
+    for (char& byte : chunk) byte = kinds[random() % std::size(kinds)];
+    std::uint64_t pairs[kChunkGroups];
+    const unsigned density = random() % 4;
+    for (std::uint64_t& word : pairs) {
+      word = 0;
+      for (int k = 0; k < 64; ++k) word |= std::uint64_t{random() % 8 < density} << k;
+    }
+    const std::size_t from = random() % kChunkBytes;
+    const std::size_t end = from + random() % (kChunkBytes - from + 1);
+    for (VectorWidth width : widths()) {
+      const SeparationPaths paths = separation_paths(width);
+      for (unsigned wants : {0u, 1u, 2u, 3u}) {
+        GroupBits expected[kChunkGroups], found[kChunkGroups];
+        plain.find_bits(chunk.data(), kChunkGroups, wants, expected);
+        paths.find_bits(chunk.data(), kChunkGroups, wants, found);
+        for (std::size_t g = 0; g < kChunkGroups; ++g) {
+          ASSERT_EQ(found[g].feeds, expected[g].feeds) << name(width) << ", group " << g;
+          ASSERT_EQ(found[g].white, expected[g].white) << name(width) << ", group " << g;
+          ASSERT_EQ(found[g].continuations, expected[g].continuations)
+              << name(width) << ", group " << g;
+        }
+      }
+      std::vector<char> expected(3 * kChunkBytes), written(3 * kChunkBytes);
+      const std::size_t expected_size = plain.write(expected.data(), chunk.data() + from,
+                                                    chunk.data() + end, chunk.data(), pairs);
+      const std::size_t size =
+          paths.write(written.data(), chunk.data() + from, chunk.data() + end, chunk.data(), pairs);
+      ASSERT_EQ(size, expected_size) << name(width) << ", round " << round;
+      ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + expected_size, written.begin()))
+          << name(width) << ", round " << round;
     }
   }
 }

@@ -1,0 +1,121 @@
+// find_group_bits_plain and write_with_pairs_plain with vectors, over a
+// traits type; only separate_groups_16.cpp and separate_groups_32.cpp
+// include it, each for its own width.
+//
+// The bits are those of the plain rule, compared a vector at a time: white
+// is 1 to 32, so byte - 1 is at most 31 without sign. The copy
+// writes the bytes and pairs of the plain rule, a group of 64 bytes without
+// pairs in one copy, the others in runs between their pairs; it stores up to
+// 64 bytes past what it writes and reads as far past `end`, which the
+// block's slack and the room the caller makes sure of cover. It calls no
+// inline function of the frame (see vector_traits.h).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "frame/separate_groups.h"
+#include "frame/vector_traits.h"
+
+namespace {  // each including source compiles its own copy, for its width
+
+template <class V>
+typename V::Vector white_bytes(typename V::Vector v) {
+  const typename V::Vector less_one = V::minus(v, V::splat(1));
+  return V::equal(V::least(less_one, V::splat(31)), less_one);
+}
+
+template <class V, bool kWhiteBits, bool kContinuationBits>
+void find_group_bits_of(const char* p, std::size_t groups, GroupBits* bits) {
+  const typename V::Vector lf = V::splat('\n');
+  // A continuation byte, read as signed, is below -64.
+  const typename V::Vector continuation_end = V::splat(-64);
+  for (std::size_t g = 0; g < groups; ++g, p += 64) {
+    GroupBits group;
+    for (int i = 0; i < 64; i += V::kBytes) {
+      const typename V::Vector v = V::load(p + i);
+      group.feeds |= std::uint64_t{V::top_bits(V::equal(v, lf))} << i;
+      if constexpr (kWhiteBits) group.white |= std::uint64_t{V::top_bits(white_bytes<V>(v))} << i;
+      if constexpr (kContinuationBits)
+        group.continuations |= std::uint64_t{V::top_bits(V::less(v, continuation_end))} << i;
+    }
+    bits[g] = group;
+  }
+}
+
+template <class V>
+void find_group_bits_fast(const char* p, std::size_t groups, unsigned wants, GroupBits* bits) {
+  switch (wants & (kWhite | kContinuations)) {
+    case kFeeds:
+      return find_group_bits_of<V, false, false>(p, groups, bits);
+    case kWhite:
+      return find_group_bits_of<V, true, false>(p, groups, bits);
+    case kContinuations:
+      return find_group_bits_of<V, false, true>(p, groups, bits);
+    default:
+      return find_group_bits_of<V, true, true>(p, groups, bits);
+  }
+}
+
+// Copies the n bytes at `from` to `to` (n at most 64), storing 64 bytes.
+template <class V>
+void copy_up_to_64(char* to, const char* from) {
+  for (int i = 0; i < 64; i += V::kBytes) V::store(to + i, V::load(from + i));
+}
+
+// The bytes of the group at `group` from bit `first` up to bit `last`
+// (excluded), with a pair before each byte of `pairs`; the plain way of the
+// fast copy, for a group that has pairs. Returns the end of what it wrote.
+template <class V>
+char* write_group_in_runs(char* to, const char* group, unsigned first, unsigned last,
+                          std::uint64_t pairs) {
+  unsigned at = first;
+  for (; pairs != 0; pairs &= pairs - 1) {
+    const auto pair = static_cast<unsigned>(__builtin_ctzll(pairs));
+    copy_up_to_64<V>(to, group + at);
+    to += pair - at;
+    to[0] = '\r';
+    to[1] = '\n';
+    to += 2;
+    at = pair;
+  }
+  copy_up_to_64<V>(to, group + at);
+  return to + (last - at);
+}
+
+// `WriteGroup(to, group, pairs)` writes a whole group that has pairs. The
+// bytes between the groups with pairs go out in one copy.
+template <class V, class WriteGroup>
+std::size_t write_with_pairs_fast(char* to, const char* from, const char* end, const char* chunk,
+                                  const std::uint64_t* pairs, WriteGroup write_group) {
+  char* const start = to;
+  const auto first_group = static_cast<std::size_t>(from - chunk) / 64;
+  const auto end_group = (static_cast<std::size_t>(end - chunk) + 63) / 64;
+  for (std::size_t g = first_group; g < end_group; ++g) {
+    if (pairs[g] == 0) continue;
+    const char* const group = chunk + 64 * g;
+    const unsigned first = from > group ? static_cast<unsigned>(from - group) : 0;
+    const auto left = static_cast<std::size_t>(end - group);
+    const unsigned last = left < 64 ? static_cast<unsigned>(left) : 64;
+    // Only the pairs of [first, last) are written.
+    std::uint64_t marked = pairs[g] >> first << first;
+    if (last < 64) marked &= (std::uint64_t{1} << last) - 1;
+    if (marked == 0) continue;
+    if (from < group) {
+      std::memcpy(to, from, static_cast<std::size_t>(group - from));
+      to += group - from;
+    }
+    if (first == 0 && last == 64)
+      to = write_group(to, group, marked);
+    else
+      to = write_group_in_runs<V>(to, group, first, last, marked);
+    from = group + last;
+  }
+  if (from < end) {
+    std::memcpy(to, from, static_cast<std::size_t>(end - from));
+    to += end - from;
+  }
+  return static_cast<std::size_t>(to - start);
+}
+
+}  // namespace
