@@ -252,29 +252,37 @@ template <class LineTest>
     pending = passes;
     line = lf + 1;
   };
-  constexpr unsigned kWants = kTakesContinuations<LineTest> ? kContinuations : kFeeds;
-  GroupBits bits[kChunkGroups];
-  std::size_t line_continuations = 0;  // of `line` in the groups before
-  for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
-    const std::size_t groups =
-        std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
-    paths.find_bits(chunk, groups, kWants, bits);
-    for (std::size_t g = 0; g < groups; ++g) {
-      const char* const group = chunk + 64 * g;
-      room = kBlockSize - len >= kGroupRoom;
-      std::uint64_t continuations = bits[g].continuations;
-      for (std::uint64_t feeds = bits[g].feeds; feeds != 0; feeds &= feeds - 1) {
-        const int lf = __builtin_ctzll(feeds);
-        std::size_t count = line_continuations;
-        if (continuations != 0) {
-          const std::uint64_t upto = (std::uint64_t{2} << lf) - 1;
-          count += count_bits(continuations & upto);
-          continuations &= ~upto;
+  if constexpr (kTakesContinuations<LineTest>) {
+    // The line feeds and continuation bytes of a chunk are found at once.
+    GroupBits bits[kChunkGroups];
+    std::size_t line_continuations = 0;  // of `line` in the groups before
+    for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
+      const std::size_t groups =
+          std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
+      paths.find_bits(chunk, groups, kContinuations, bits);
+      for (std::size_t g = 0; g < groups; ++g) {
+        const char* const group = chunk + 64 * g;
+        room = kBlockSize - len >= kGroupRoom;
+        std::uint64_t continuations = bits[g].continuations;
+        for (std::uint64_t feeds = bits[g].feeds; feeds != 0; feeds &= feeds - 1) {
+          const int lf = __builtin_ctzll(feeds);
+          std::size_t count = line_continuations;
+          if (continuations != 0) {
+            const std::uint64_t upto = (std::uint64_t{2} << lf) - 1;
+            count += count_bits(continuations & upto);
+            continuations &= ~upto;
+          }
+          judge(group + lf, count);
+          line_continuations = 0;
         }
-        judge(group + lf, count);
-        line_continuations = 0;
+        if (continuations != 0) line_continuations += count_bits(continuations);
       }
-      if (continuations != 0) line_continuations += count_bits(continuations);
+    }
+  } else {
+    for (const char* group = line; group < stop; group += 64) {
+      room = kBlockSize - len >= kGroupRoom;
+      for (std::uint64_t feeds = line_feed_bits(group); feeds != 0; feeds &= feeds - 1)
+        judge(group + __builtin_ctzll(feeds), 0);
     }
   }
   out.len = len;
