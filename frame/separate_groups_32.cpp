@@ -5,13 +5,12 @@
 
 namespace {
 
-// For the eight bytes of a step with pairs before those of mask m: the
-// shuffle that spreads them out (-1 where a pair byte goes), the pair bytes,
-// and the bytes written. Those of a mask with two bits side by side, which
-// would write more than 16 bytes, are left out and never used.
+// For the eight bytes of a step with pairs before those of mask m, the
+// shuffle that spreads them out, taking the pair from bytes 8 and 9 of its
+// source, and the bytes written. Those of a mask with two bits side by side,
+// which would write more than 16 bytes, are left out and never used.
 struct Spread {
-  std::array<std::array<signed char, 16>, 256> shuffle;
-  std::array<std::array<char, 16>, 256> pair_bytes;
+  alignas(16) std::array<std::array<char, 16>, 256> shuffle;
   std::array<unsigned char, 256> size;
 };
 
@@ -20,14 +19,12 @@ constexpr Spread make_spread() {
   for (unsigned m = 0; m < 256; ++m) {
     if ((m & m >> 1) != 0) continue;
     unsigned at = 0;
-    for (auto& slot : spread.shuffle[m]) slot = -1;
     for (unsigned i = 0; i < 8; ++i) {
       if ((m >> i & 1) != 0) {
-        spread.pair_bytes[m][at] = '\r';
-        spread.pair_bytes[m][at + 1] = '\n';
-        at += 2;
+        spread.shuffle[m][at++] = 8;
+        spread.shuffle[m][at++] = 9;
       }
-      spread.shuffle[m][at++] = static_cast<signed char>(i);
+      spread.shuffle[m][at++] = static_cast<char>(i);
     }
     spread.size[m] = static_cast<unsigned char>(at);
   }
@@ -43,15 +40,14 @@ constexpr Spread kSpread = make_spread();
 // the plain way.
 char* write_group_spread(char* to, const char* group, std::uint64_t pairs) {
   if ((pairs & pairs >> 1) != 0) return write_group_in_runs<Vectors32>(to, group, 0, 64, pairs);
+  const __m128i pair = _mm_cvtsi32_si128('\r' | '\n' << 8);
   for (int i = 0; i < 64; i += 8) {
     const unsigned m = pairs >> i & 0xFF;
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(group + i));
+    const __m128i source =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(group + i)), pair);
     const __m128i shuffle =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[m].data()));
-    const __m128i pair_bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpread.pair_bytes[m].data()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm_or_si128(_mm_shuffle_epi8(bytes, shuffle), pair_bytes));
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[m].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(source, shuffle));
     to += kSpread.size[m];
   }
   return to;
