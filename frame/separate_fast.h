@@ -2,11 +2,15 @@
 // separate.h spells out and stays equal to it thus: a line that lies whole in
 // an input block is judged where it lies, by the program's test of a whole
 // line; a line that goes on past a block's end is judged as it streams
-// through, by the same test fed in stretches; and the output is written in
-// runs of input bytes broken only where a pair goes in. What a program's hints
-// tell of its test from a line's first bytes and its size must hold for every
-// line; the loop then leaves the test out for such lines. The unit tests and
-// the fuzz targets hold it to separate_lines_plainly.
+// through, by the same test fed in stretches; and the output is the input
+// bytes with a pair before each line that the rule puts one before, written
+// in runs between the pairs or a chunk at a time with its pairs marked. What
+// a program's hints tell of its test from a line's first bytes and its size
+// must hold for every line; the loop then leaves the test out for such
+// lines, or judges them from the bits of their bytes. The bits and the
+// chunk's copy come from the vector paths of separate_groups.h, which have
+// their plain rules beside them. The unit tests and the fuzz targets hold
+// the loop to separate_lines_plainly.
 #pragma once
 
 #include <algorithm>
