@@ -285,7 +285,11 @@ template <class LineTest>
   } else {
     for (const char* group = line; group < stop; group += 64) {
       room = kBlockSize - len >= kGroupRoom;
-      for (std::uint64_t feeds = line_feed_bits(group); feeds != 0; feeds &= feeds - 1)
+      std::uint64_t feeds = line_feed_bits(group);
+      if (feeds == 0) continue;
+      // The first line to end here may have begun in an earlier group.
+      judge(group + __builtin_ctzll(feeds), 0);
+      for (feeds &= feeds - 1; feeds != 0; feeds &= feeds - 1)
         judge(group + __builtin_ctzll(feeds), 0);
     }
   }
