@@ -1,7 +1,8 @@
-// What the separation loops of separate_fast.h ask of the bytes, a chunk of 64-byte groups at a
-// time: the groups' bits, and the copy of judged bytes with a CR LF pair before each marked one.
-// Each has its plain rule here and 16-byte and 32-byte variants (separate_groups_16.cpp,
-// separate_groups_32.cpp), picked once a run by separation_paths.
+// What the separation loops of separate_fast.h ask of the bytes, a chunk of
+// 64-byte groups at a time: the groups' bits, and the copy of judged bytes
+// with a CR LF pair before each marked one. Each has its plain rule here and
+// 16-byte and 32-byte variants (separate_groups_16.cpp and _32.cpp), picked
+// once a run by separation_paths.
 #pragma once
 
 #include <cstddef>

@@ -3,12 +3,13 @@
 // include it, each for its own width.
 //
 // The bits are those of the plain rule, compared a vector at a time: white
-// is 1 to 32, so byte - 1 is at most 31 without sign. The copy
-// writes the bytes and pairs of the plain rule, a group of 64 bytes without
-// pairs in one copy, the others in runs between their pairs; it stores up to
-// 64 bytes past what it writes and reads as far past `end`, which the
-// block's slack and the room the caller makes sure of cover. It calls no
-// inline function of the frame (see vector_traits.h).
+// is 1 to 32, so byte - 1 is at most 31 without sign, and a continuation
+// byte is below -64 with sign. The copy writes the bytes and pairs of the
+// plain rule: the bytes between the groups with pairs in one copy, each
+// group with pairs in runs between them or as its width spreads it; it
+// stores up to 64 bytes past what it writes and reads as far past `end`,
+// which the block's slack and the room the caller makes sure of cover. It
+// calls no inline function of the frame (see vector_traits.h).
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,6 @@ typename V::Vector white_bytes(typename V::Vector v) {
 template <class V, bool kWhiteBits, bool kContinuationBits>
 void find_group_bits_of(const char* p, std::size_t groups, GroupBits* bits) {
   const typename V::Vector lf = V::splat('\n');
-  // A continuation byte, read as signed, is below -64.
   const typename V::Vector continuation_end = V::splat(-64);
   for (std::size_t g = 0; g < groups; ++g, p += 64) {
     GroupBits group;
@@ -83,8 +83,7 @@ char* write_group_in_runs(char* to, const char* group, unsigned first, unsigned 
   return to + (last - at);
 }
 
-// `WriteGroup(to, group, pairs)` writes a whole group that has pairs. The
-// bytes between the groups with pairs go out in one copy.
+// `WriteGroup(to, group, pairs)` writes a whole group that has pairs.
 template <class V, class WriteGroup>
 std::size_t write_with_pairs_fast(char* to, const char* from, const char* end, const char* chunk,
                                   const std::uint64_t* pairs, WriteGroup write_group) {
