@@ -357,11 +357,10 @@ template <class LineTest>
       }
       line = group + first_lf + 1;
       const std::uint64_t ends = feeds & (feeds - 1);  // of the lines judged by bits
-      const int last = ends == 0 ? first_lf : 63 - __builtin_clzll(ends);
+      const int last_lf = ends == 0 ? first_lf : 63 - __builtin_clzll(ends);
       line_continuations =
-          last == 63 || continuations == 0 ? 0 : count_bits(continuations >> (last + 1));
+          last_lf == 63 || continuations == 0 ? 0 : count_bits(continuations >> (last_lf + 1));
       if (ends == 0) continue;
-      const int last_lf = 63 - __builtin_clzll(ends);
       const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << last_lf)) << 1;
       const std::uint64_t white = bits[g].white;
       // The borrow of each begin clears the first byte from it on that is
