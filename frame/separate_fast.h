@@ -192,12 +192,25 @@ inline constexpr bool kTakesContinuations = requires(const LineTest& test) {
   test.whole_counted("", std::size_t{}, std::size_t{});
 };
 
+// How the loops that count continuation bytes count the bits of a word: by
+// arithmetic, or with the processor's POPCNT in the loops compiled for it.
+struct ArithmeticBitCount {
+  static std::size_t of(std::uint64_t x) { return count_bits(x); }
+};
+#if TXTIDY_BUILT_VECTORS >= 32
+struct ProcessorBitCount {
+  static std::size_t of(std::uint64_t x) {
+    return static_cast<std::size_t>(__builtin_popcountll(x));
+  }
+};
+#endif
+
 // This one, for a block without zero bytes, takes every line feed of each
 // group of 64 bytes in order, with the output's length and the state in
 // locals, so that the stores of output bytes make the compiler load nothing
 // again. While no pair is pending, a line that the hints' pairs reject
 // changes nothing.
-template <class LineTest>
+template <class BitCount, class LineTest>
 [[gnu::always_inline]] inline const char* separate_clean_lines(
     Separation& state, LineTest& test, const LineHints& hints, const SeparationPaths& paths,
     const char* line, const char* const stop, OutStream& out) {
@@ -273,13 +286,13 @@ template <class LineTest>
           std::size_t count = line_continuations;
           if (continuations != 0) {
             const std::uint64_t upto = (std::uint64_t{2} << lf) - 1;
-            count += count_bits(continuations & upto);
+            count += BitCount::of(continuations & upto);
             continuations &= ~upto;
           }
           judge(group + lf, count);
           line_continuations = 0;
         }
-        if (continuations != 0) line_continuations += count_bits(continuations);
+        if (continuations != 0) line_continuations += BitCount::of(continuations);
       }
     }
   } else {
@@ -310,7 +323,7 @@ template <class LineTest>
 // before each that is not blank and follows one that passes, and each passes
 // unless it is blank. A line is not blank when it holds a byte that is not
 // white before its line feed, so when it begins with one.
-template <class LineTest>
+template <class BitCount, class LineTest>
 [[gnu::always_inline]] inline const char* separate_short_clean_lines(
     Separation& state, LineTest& test, const SeparationPaths& paths, const char* line,
     const char* const stop, OutStream& out) {
@@ -331,7 +344,7 @@ template <class LineTest>
       const std::uint64_t feeds = bits[g].feeds;
       const std::uint64_t continuations = bits[g].continuations;
       if (feeds == 0) {
-        if (continuations != 0) line_continuations += count_bits(continuations);
+        if (continuations != 0) line_continuations += BitCount::of(continuations);
         continue;
       }
       const char* const group = chunk + 64 * g;
@@ -349,8 +362,9 @@ template <class LineTest>
       if constexpr (kTakesContinuations<LineTest>) {
         const std::size_t count =
             line_continuations +
-            (continuations == 0 ? 0
-                                : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
+            (continuations == 0
+                 ? 0
+                 : BitCount::of(continuations & ((std::uint64_t{2} << first_lf) - 1)));
         pending = !blank && test.whole_counted(line, size, count);
       } else {
         pending = !blank && test.whole(line, size);
@@ -359,7 +373,7 @@ template <class LineTest>
       const std::uint64_t ends = feeds & (feeds - 1);  // of the lines judged by bits
       const int last_lf = ends == 0 ? first_lf : 63 - __builtin_clzll(ends);
       line_continuations =
-          last_lf == 63 || continuations == 0 ? 0 : count_bits(continuations >> (last_lf + 1));
+          last_lf == 63 || continuations == 0 ? 0 : BitCount::of(continuations >> (last_lf + 1));
       if (ends == 0) continue;
       const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << last_lf)) << 1;
       const std::uint64_t white = bits[g].white;
@@ -503,17 +517,12 @@ inline bool has_short_lines(const char* line, const char* stop) {
   return feeds * 32 >= bytes;
 }
 
-// The programs' loop. `starts` and `hints` may tell which lines cannot pass,
-// or must. Returns the number of CR LF pairs inserted. The loops of a block
-// are inlined into the program's caller, so that its test and its start
-// bytes are compiled in; their vector paths are those of `width`, for the
-// run, which the processor must have.
-template <class LineTest>
-[[gnu::always_inline]] inline std::int64_t separate_lines(Run& run, LineTest& test,
-                                                          const StartBytes& starts = {},
-                                                          const LineHints& hints = {},
-                                                          VectorWidth width = vector_width()) {
-  const SeparationPaths paths = separation_paths(width);
+// The loop over the blocks, with the paths and the bit count of the run.
+template <class BitCount, class LineTest>
+[[gnu::always_inline]] inline std::int64_t separate_blocks(Run& run, LineTest& test,
+                                                           const StartBytes& starts,
+                                                           const LineHints& hints,
+                                                           const SeparationPaths& paths) {
   Separation state;
   InStream& in = run.in;
   while (in.pos < in.end || refill(in)) {
@@ -523,13 +532,43 @@ template <class LineTest>
     if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
       line = separate_whole_lines<true>(state, test, line, stop, run.out);
     else if (starts.any && hints.passes_within >= 63 && has_short_lines(line, stop))
-      line = separate_short_clean_lines(state, test, paths, line, stop, run.out);
+      line = separate_short_clean_lines<BitCount>(state, test, paths, line, stop, run.out);
     else if (starts.any)
-      line = separate_clean_lines(state, test, hints, paths, line, stop, run.out);
+      line = separate_clean_lines<BitCount>(state, test, hints, paths, line, stop, run.out);
     else
       line = separate_lines_that_may_pass(state, test, starts, line, stop, run.out);
     in.pos = static_cast<std::size_t>(line - in.block);
     if (in.pos < in.end) separate_streamed_line(state, test, in, run.out);
   }
   return state.inserted;
+}
+
+#if TXTIDY_BUILT_VECTORS >= 32
+// The same compiled for POPCNT, which every processor with AVX2 has; the
+// loops inlined here count with it, and nothing else is compiled for it.
+template <class LineTest>
+[[gnu::target("popcnt"), gnu::noinline]] std::int64_t separate_blocks_with_popcnt(
+    Run& run, LineTest& test, const StartBytes& starts, const LineHints& hints,
+    const SeparationPaths& paths) {
+  return separate_blocks<ProcessorBitCount>(run, test, starts, hints, paths);
+}
+#endif
+
+// The programs' loop. `starts` and `hints` may tell which lines cannot pass,
+// or must. Returns the number of CR LF pairs inserted. The loops of a block
+// are inlined into the program's caller, so that its test and its start
+// bytes are compiled in; their vector paths are those of `width`, for the
+// run, which the processor must have. A test that counts continuation bytes
+// counts them with POPCNT on the 32-byte paths.
+template <class LineTest>
+[[gnu::always_inline]] inline std::int64_t separate_lines(Run& run, LineTest& test,
+                                                          const StartBytes& starts = {},
+                                                          const LineHints& hints = {},
+                                                          VectorWidth width = vector_width()) {
+  const SeparationPaths paths = separation_paths(width);
+#if TXTIDY_BUILT_VECTORS >= 32
+  if (kTakesContinuations<LineTest> && width == VectorWidth::k32)
+    return separate_blocks_with_popcnt(run, test, starts, hints, paths);
+#endif
+  return separate_blocks<ArithmeticBitCount>(run, test, starts, hints, paths);
 }

@@ -11,7 +11,8 @@ inline constexpr VectorWidth kBuiltVectors = static_cast<VectorWidth>(TXTIDY_BUI
 // processor is asked on the first call only.
 VectorWidth vector_width();
 
-// True when the run may take the 32-byte (AVX2) paths.
+// True when the run may take the 32-byte (AVX2) paths, and count bits with
+// POPCNT.
 inline bool has_wide_vectors() {
   return vector_width() == VectorWidth::k32;
 }
