@@ -75,13 +75,13 @@ struct ShortLineTest {
     if (is_ascii(text, length) || count_leads(text, length) > limit) return false;
     return is_valid_utf8(text, length);
   }
-  // The same, told how many continuation bytes the text holds: all in what
-  // trimming leaves, since white bytes are none.
+  // The same for a line in an input block, told how many continuation bytes
+  // it holds: all in what trimming leaves, since white bytes are none.
   bool whole_counted(const char* text, std::size_t length, std::size_t continuations) const {
     if (length <= limit) return true;
     trim_line_in_place(text, length, count_leading);
     if (length <= limit || length - continuations > limit) return length <= limit;
-    return is_valid_utf8(text, length);
+    return is_valid_utf8_in_block(text, length);
   }
   void begin();
   void take(const char* text, std::size_t n);

@@ -117,6 +117,45 @@ bool is_valid_utf8(const char* text, std::size_t n) {
   return is_valid_utf8(check);
 }
 
+bool is_valid_utf8_in_block(const char* text, std::size_t n) {
+#if defined(__SSE2__)
+  // The same rule as is_valid_utf8's steps, 64 bytes a step, the bytes past
+  // the text masked off; a lead byte last needs a continuation byte past it.
+  const __m128i below_lead = _mm_set1_epi8(-63), past_lead = _mm_set1_epi8(-32);
+  const __m128i below_continuation = _mm_set1_epi8(-64);
+  std::uint64_t after_lead = 0;  // the byte before the step is a lead byte
+  for (std::size_t i = 0; i < n; i += 64) {
+    std::uint64_t high = 0, leads = 0, continuations = 0;
+    for (int k = 0; k < 64; k += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + k));
+      high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << k;
+      leads |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                   _mm_cmpgt_epi8(bytes, below_lead), _mm_cmplt_epi8(bytes, past_lead))))}
+               << k;
+      continuations |= std::uint64_t{static_cast<unsigned>(
+                           _mm_movemask_epi8(_mm_cmplt_epi8(bytes, below_continuation)))}
+                       << k;
+    }
+    const std::size_t left = n - i;
+    const std::uint64_t in_text = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+    high &= in_text;
+    leads &= in_text;
+    continuations &= in_text;
+    if ((high & ~(leads | continuations)) != 0) {
+      Utf8Check check;
+      check.needed = static_cast<int>(after_lead);
+      check_utf8(check, text + i, left);
+      return is_valid_utf8(check);
+    }
+    if (continuations != ((leads << 1 | after_lead) & in_text)) return false;
+    after_lead = left >= 64 ? leads >> 63 : leads >> (left - 1) & 1;
+  }
+  return after_lead == 0;
+#else
+  return is_valid_utf8(text, n);
+#endif
+}
+
 std::size_t text_length(const char* text, std::size_t n) {
   return is_valid_utf8(text, n) ? count_leads(text, n) : n;
 }

@@ -51,6 +51,10 @@ inline bool is_valid_utf8(const Utf8Check& check) {
 
 bool is_valid_utf8(const char* text, std::size_t n);
 
+// The same for a text in an input block, 64 bytes a step: it reads up to 63
+// bytes past the text, into the block's slack at most.
+bool is_valid_utf8_in_block(const char* text, std::size_t n);
+
 // The length of a text: its characters when it is valid UTF-8, its bytes
 // otherwise, as a single-byte code page counts them.
 std::size_t text_length(const char* text, std::size_t n);

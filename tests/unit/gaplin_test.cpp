@@ -13,6 +13,16 @@
 
 using namespace std::string_literals;
 
+namespace {
+
+// A copy of `text` as it would lie in an input block, followed by 64 bytes
+// of `slack`, which the checks that read past a text must not heed.
+std::string in_block(const std::string& text, char slack) {
+  return text + std::string(64, slack);
+}
+
+}  // namespace
+
 TEST(Gaplin, MeasuredLength) {
   struct Row {
     std::string line;
@@ -83,7 +93,8 @@ TEST(Gaplin, StreamedAndCountedTestsAreTheWholeTest) {
           ASSERT_EQ(whole, measured_length(line.data(), line.size(), count_leading) <= limit);
           std::size_t continuations = 0;
           for (char byte : line) continuations += (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-          ASSERT_EQ(test.whole_counted(line.data(), line.size(), continuations), whole)
+          const std::string block = in_block(line, '\x80');
+          ASSERT_EQ(test.whole_counted(block.data(), line.size(), continuations), whole)
               << testing::PrintToString(line) << ", limit " << limit;
           for (std::size_t cut = 0; cut <= length; ++cut) {
             test.begin();
@@ -114,9 +125,10 @@ TEST(Gaplin, TheDefaultLimitInUtf8) {
   EXPECT_EQ(measured_length(invalid.data(), invalid.size(), false), 128u);
 }
 
-// The counts and the check that go 16 bytes a step agree with a byte at a
-// time, at every length and wherever the high bytes stand.
-TEST(Gaplin, SixteenBytesAStepAgreeWithAByteAtATime) {
+// The counts and the checks that go 16 or 64 bytes a step agree with a byte
+// at a time, at every length and wherever the high bytes stand; the check in
+// a block whatever its slack holds.
+TEST(Gaplin, SixteenAndSixtyFourBytesAStepAgreeWithAByteAtATime) {
   std::mt19937 random(5);
   for (std::size_t length = 0; length <= 600; ++length) {
     for (int round = 0; round < 8; ++round) {
@@ -150,6 +162,11 @@ TEST(Gaplin, SixteenBytesAStepAgreeWithAByteAtATime) {
     check_utf8(check, text.data(), text.size());
     ASSERT_EQ(is_valid_utf8(text.data(), text.size()), is_valid_utf8(check))
         << testing::PrintToString(text);
+    for (char slack : {'a', '\x80', '\xd0', '\xff'}) {
+      const std::string block = in_block(text, slack);
+      ASSERT_EQ(is_valid_utf8_in_block(block.data(), text.size()), is_valid_utf8(check))
+          << testing::PrintToString(text) << " before " << testing::PrintToString(slack);
+    }
   }
   std::string long_text(70000, '\x80');  // more steps than a byte counter holds
   EXPECT_EQ(count_leads(long_text.data(), long_text.size()), 0u);
