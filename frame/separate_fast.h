@@ -517,12 +517,57 @@ inline bool has_short_lines(const char* line, const char* stop) {
   return feeds * 32 >= bytes;
 }
 
-// The loop over the blocks, with the paths and the bit count of the run.
+// Whether block[line, stop) holds bytes above 127, as far as its first 4 KiB
+// tell.
+inline bool has_high_bytes(const char* line, const char* stop) {
+  std::uint64_t high = 0;
+  for (const char* p = line; p < line + kChunkBytes && p < stop; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    high |= word;
+  }
+  return (high & 0x8080808080808080) != 0;
+}
+
+// The loops of a block without zero bytes that judge every line.
 template <class BitCount, class LineTest>
-[[gnu::always_inline]] inline std::int64_t separate_blocks(Run& run, LineTest& test,
-                                                           const StartBytes& starts,
-                                                           const LineHints& hints,
-                                                           const SeparationPaths& paths) {
+[[gnu::always_inline]] inline const char* separate_clean_block(Separation& state, LineTest& test,
+                                                               const LineHints& hints,
+                                                               const SeparationPaths& paths,
+                                                               const char* line, const char* stop,
+                                                               OutStream& out) {
+  if (hints.passes_within >= 63 && has_short_lines(line, stop))
+    return separate_short_clean_lines<BitCount>(state, test, paths, line, stop, out);
+  return separate_clean_lines<BitCount>(state, test, hints, paths, line, stop, out);
+}
+
+#if TXTIDY_BUILT_VECTORS >= 32
+// The same compiled for POPCNT, which every processor with AVX2 has, for
+// the blocks whose lines are told their continuation bytes; nothing else is
+// compiled for it. Only blocks of text other than ASCII come here: out of
+// line, the loops know less of their caller's test and hints.
+template <class LineTest>
+[[gnu::target("popcnt"), gnu::noinline]] const char* separate_clean_block_with_popcnt(
+    Separation& state, LineTest& test, const LineHints& hints, const SeparationPaths& paths,
+    const char* line, const char* stop, OutStream& out) {
+  return separate_clean_block<ProcessorBitCount>(state, test, hints, paths, line, stop, out);
+}
+#endif
+
+// The programs' loop. `starts` and `hints` may tell which lines cannot pass,
+// or must. Returns the number of CR LF pairs inserted. The loops of a block
+// are inlined into the program's caller, so that its test and its start
+// bytes are compiled in; their vector paths are those of `width`, for the
+// run, which the processor must have. A test that is told continuation
+// bytes has them counted with POPCNT on the 32-byte paths, in blocks that
+// hold any.
+template <class LineTest>
+[[gnu::always_inline]] inline std::int64_t separate_lines(Run& run, LineTest& test,
+                                                          const StartBytes& starts = {},
+                                                          const LineHints& hints = {},
+                                                          VectorWidth width = vector_width()) {
+  const SeparationPaths paths = separation_paths(width);
+  const bool popcnt = kTakesContinuations<LineTest> && width == VectorWidth::k32;
   Separation state;
   InStream& in = run.in;
   while (in.pos < in.end || refill(in)) {
@@ -531,44 +576,17 @@ template <class BitCount, class LineTest>
     // Zero bytes are rare in text: one look per block spares a look per line.
     if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
       line = separate_whole_lines<true>(state, test, line, stop, run.out);
-    else if (starts.any && hints.passes_within >= 63 && has_short_lines(line, stop))
-      line = separate_short_clean_lines<BitCount>(state, test, paths, line, stop, run.out);
-    else if (starts.any)
-      line = separate_clean_lines<BitCount>(state, test, hints, paths, line, stop, run.out);
-    else
+    else if (!starts.any)
       line = separate_lines_that_may_pass(state, test, starts, line, stop, run.out);
+#if TXTIDY_BUILT_VECTORS >= 32
+    else if (popcnt && has_high_bytes(line, stop))
+      line = separate_clean_block_with_popcnt(state, test, hints, paths, line, stop, run.out);
+#endif
+    else
+      line =
+          separate_clean_block<ArithmeticBitCount>(state, test, hints, paths, line, stop, run.out);
     in.pos = static_cast<std::size_t>(line - in.block);
     if (in.pos < in.end) separate_streamed_line(state, test, in, run.out);
   }
   return state.inserted;
-}
-
-#if TXTIDY_BUILT_VECTORS >= 32
-// The same compiled for POPCNT, which every processor with AVX2 has; the
-// loops inlined here count with it, and nothing else is compiled for it.
-template <class LineTest>
-[[gnu::target("popcnt"), gnu::noinline]] std::int64_t separate_blocks_with_popcnt(
-    Run& run, LineTest& test, const StartBytes& starts, const LineHints& hints,
-    const SeparationPaths& paths) {
-  return separate_blocks<ProcessorBitCount>(run, test, starts, hints, paths);
-}
-#endif
-
-// The programs' loop. `starts` and `hints` may tell which lines cannot pass,
-// or must. Returns the number of CR LF pairs inserted. The loops of a block
-// are inlined into the program's caller, so that its test and its start
-// bytes are compiled in; their vector paths are those of `width`, for the
-// run, which the processor must have. A test that counts continuation bytes
-// counts them with POPCNT on the 32-byte paths.
-template <class LineTest>
-[[gnu::always_inline]] inline std::int64_t separate_lines(Run& run, LineTest& test,
-                                                          const StartBytes& starts = {},
-                                                          const LineHints& hints = {},
-                                                          VectorWidth width = vector_width()) {
-  const SeparationPaths paths = separation_paths(width);
-#if TXTIDY_BUILT_VECTORS >= 32
-  if (kTakesContinuations<LineTest> && width == VectorWidth::k32)
-    return separate_blocks_with_popcnt(run, test, starts, hints, paths);
-#endif
-  return separate_blocks<ArithmeticBitCount>(run, test, starts, hints, paths);
 }
