@@ -35,6 +35,22 @@ std::size_t continuations_in(const char* text, std::size_t n) {
   return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
          static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
 }
+
+// Of the 16 bytes at p, bit i for byte i: above 127; a lead byte of two
+// bytes (C2 to DF, which read as signed lie from -62 to -33); a continuation
+// byte.
+struct HighBytes {
+  unsigned high, leads, continuations;
+};
+
+HighBytes high_bytes_16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i leads = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)),
+                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)));
+  return {static_cast<unsigned>(_mm_movemask_epi8(bytes)),
+          static_cast<unsigned>(_mm_movemask_epi8(leads)),
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(-64))))};
+}
 #endif
 
 }  // namespace
@@ -97,19 +113,12 @@ bool is_valid_utf8(const char* text, std::size_t n) {
   // alone, the letters of most scripts: there the continuation bytes are
   // exactly the bytes after the lead bytes C2 to DF. Any other byte above
   // 127 leaves the rest to the check a byte at a time, from the step's start.
-  const __m128i below_lead = _mm_set1_epi8(-63), past_lead = _mm_set1_epi8(-32);
-  const __m128i below_continuation = _mm_set1_epi8(-64);
   unsigned after_lead = 0;  // the byte before the step is a lead byte
   for (; i + 16 <= n; i += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    auto leads = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpgt_epi8(bytes, below_lead), _mm_cmplt_epi8(bytes, past_lead))));
-    auto continuations =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, below_continuation)));
-    if ((high & ~(leads | continuations)) != 0) break;
-    if (continuations != (((leads << 1) | after_lead) & 0xFFFF)) return false;
-    after_lead = leads >> 15;
+    const HighBytes bytes = high_bytes_16(text + i);
+    if ((bytes.high & ~(bytes.leads | bytes.continuations)) != 0) break;
+    if (bytes.continuations != (((bytes.leads << 1) | after_lead) & 0xFFFF)) return false;
+    after_lead = bytes.leads >> 15;
   }
   check.needed = static_cast<int>(after_lead);
 #endif
@@ -121,20 +130,14 @@ bool is_valid_utf8_in_block(const char* text, std::size_t n) {
 #if defined(__SSE2__)
   // The same rule as is_valid_utf8's steps, 64 bytes a step, the bytes past
   // the text masked off; a lead byte last needs a continuation byte past it.
-  const __m128i below_lead = _mm_set1_epi8(-63), past_lead = _mm_set1_epi8(-32);
-  const __m128i below_continuation = _mm_set1_epi8(-64);
   std::uint64_t after_lead = 0;  // the byte before the step is a lead byte
   for (std::size_t i = 0; i < n; i += 64) {
     std::uint64_t high = 0, leads = 0, continuations = 0;
     for (int k = 0; k < 64; k += 16) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + k));
-      high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << k;
-      leads |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-                   _mm_cmpgt_epi8(bytes, below_lead), _mm_cmplt_epi8(bytes, past_lead))))}
-               << k;
-      continuations |= std::uint64_t{static_cast<unsigned>(
-                           _mm_movemask_epi8(_mm_cmplt_epi8(bytes, below_continuation)))}
-                       << k;
+      const HighBytes bytes = high_bytes_16(text + i + k);
+      high |= std::uint64_t{bytes.high} << k;
+      leads |= std::uint64_t{bytes.leads} << k;
+      continuations |= std::uint64_t{bytes.continuations} << k;
     }
     const std::size_t left = n - i;
     const std::uint64_t in_text = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
