@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -48,6 +49,9 @@ struct StartBytes {
   bool white = false;
   int count = 0;
   unsigned char bytes[4] = {};
+  // With one byte and not `white`: the line begins with so many of it, up
+  // to 8.
+  int repeat = 1;
 };
 
 inline bool may_start(const StartBytes& starts, char byte) {
@@ -55,6 +59,21 @@ inline bool may_start(const StartBytes& starts, char byte) {
   for (int k = 0; k < starts.count; ++k)
     if (byte == static_cast<char>(starts.bytes[k])) return true;
   return false;
+}
+
+// The same from the first bytes of the line at `line`, whose first byte may
+// start one: its first `repeat` bytes, read as one word, reaching into the
+// block's slack at most.
+inline bool may_begin_past_first(const StartBytes& starts, const char* line) {
+  if (starts.repeat <= 1) return true;
+  std::uint64_t word;
+  std::memcpy(&word, line, 8);
+  const std::uint64_t wanted = 0x0101010101010101 * starts.bytes[0];
+  const std::uint64_t all = ~std::uint64_t{0}, bits = 8 * static_cast<unsigned>(starts.repeat);
+  std::uint64_t first = all;  // the word's bits of the first `repeat` bytes
+  if (bits < 64)
+    first = std::endian::native == std::endian::little ? ~(all << bits) : ~(all >> bits);
+  return ((word ^ wanted) & first) == 0;
 }
 
 // What a program can tell of its test from a line's first two bytes and its
@@ -427,8 +446,10 @@ template <class LineTest>
     const char* const stop, OutStream& out) {
   const char* run_start = line;
   for (;;) {
-    if (!state.pending && !may_start(starts, *line)) {
+    if (!state.pending && !(may_start(starts, *line) && may_begin_past_first(starts, line))) {
       const char* next = next_start(starts, line, stop);
+      while (next < stop && !may_begin_past_first(starts, next))
+        next = next_start(starts, next, stop);
       if (next >= stop) {
         // The rest changes nothing; only a line that goes on is left.
         if (const char* lf = find_last_byte(line, '\n', static_cast<std::size_t>(stop - line)))

@@ -1,5 +1,6 @@
 #include "margap/margap.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frame/console.h"
@@ -54,8 +55,8 @@ void print_margap_echo(const MargapSettings& settings) {
 }
 
 std::int64_t separate_indented_lines(Run& run, int column) {
-  // A line that passes begins with a space, unless the column is 0.
-  StartBytes starts{.any = column == 0, .count = 1, .bytes = {' '}};
+  // A line that passes begins with `column` spaces.
+  StartBytes starts{.any = column == 0, .count = 1, .bytes = {' '}, .repeat = std::min(column, 8)};
   IndentTest test{.column = column};
   return separate_lines(run, test, starts);
 }

@@ -222,15 +222,17 @@ TEST(SeparateLines, LinesAcrossBlocksAreJudgedWhole) {
   }
 }
 
-// A program that tells which first bytes may begin a passing line has the
-// other lines passed over while no pair is pending; the output must not
-// change, in blocks with zero bytes or long lines and in those without.
+// A program that tells which first bytes may begin a passing line, or how
+// many of one byte, has the other lines passed over while no pair is
+// pending; the output must not change, in blocks with zero bytes or long
+// lines and in those without.
 TEST(SeparateLines, PassesOverLinesThatCannotPass) {
   struct Row {
     LineRule rule;
     StartBytes starts;
   } rows[] = {
       {indented, {.any = false, .count = 1, .bytes = {' '}}},
+      {indented, {.any = false, .count = 1, .bytes = {' '}, .repeat = 2}},
       {cued, {.any = false, .white = true, .count = 1, .bytes = {'x'}}},
       {cued, {.any = false, .white = true, .count = 3, .bytes = {'q', 'x', '\t'}}},
   };
