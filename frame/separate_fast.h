@@ -14,7 +14,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -39,43 +38,6 @@
 //   test.passes()             for the same line as it streams through, with
 //                             state that stays bounded however long it is.
 
-// The first bytes of the lines that may pass a program's test, when the
-// program can tell: one to four `bytes`, and with `white` every white byte
-// too. While no pair is pending, a line that cannot pass changes nothing,
-// blank or not, so the loop passes over runs of such lines without judging
-// them.
-struct StartBytes {
-  bool any = true;  // the first byte tells nothing
-  bool white = false;
-  int count = 0;
-  unsigned char bytes[4] = {};
-  // With one byte and not `white`: the line begins with so many of it, up
-  // to 8.
-  int repeat = 1;
-};
-
-inline bool may_start(const StartBytes& starts, char byte) {
-  if (starts.white && is_white(byte)) return true;
-  for (int k = 0; k < starts.count; ++k)
-    if (byte == static_cast<char>(starts.bytes[k])) return true;
-  return false;
-}
-
-// The same from the first bytes of the line at `line`, whose first byte may
-// start one: its first `repeat` bytes, read as one word, reaching into the
-// block's slack at most.
-inline bool may_begin_past_first(const StartBytes& starts, const char* line) {
-  if (starts.repeat <= 1) return true;
-  std::uint64_t word;
-  std::memcpy(&word, line, 8);
-  const std::uint64_t wanted = 0x0101010101010101 * starts.bytes[0];
-  const std::uint64_t all = ~std::uint64_t{0}, bits = 8 * static_cast<unsigned>(starts.repeat);
-  std::uint64_t first = all;  // the word's bits of the first `repeat` bytes
-  if (bits < 64)
-    first = std::endian::native == std::endian::little ? ~(all << bits) : ~(all >> bits);
-  return ((word ^ wanted) & first) == 0;
-}
-
 // What a program can tell of its test from a line's first two bytes and its
 // size, for the lines that lie whole in a block without zero bytes.
 struct LineHints {
@@ -92,44 +54,6 @@ struct LineHints {
 inline bool has_pair(const std::uint64_t* pairs, unsigned char first, unsigned char second) {
   const unsigned bit = first + 256u * second;
   return (pairs[bit / 64] >> bit % 64 & 1) != 0;
-}
-
-// Where the first line from `from` on begins whose first byte may pass: the
-// byte after a line feed, found 64 bytes a step; `stop` or past it when
-// there is none before `stop`.
-inline const char* next_start(const StartBytes& starts, const char* from, const char* stop) {
-  for (const char* group = from; group < stop; group += 64) {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i one = _mm_set1_epi8(1), last_white = _mm_set1_epi8(31);
-    __m128i any = _mm_setzero_si128(), found[4];
-    for (int i = 0; i < 4; ++i) {
-      __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 16 * i));
-      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 16 * i + 1));
-      // White is 1 to 32: next - 1 at most 31, compared without sign.
-      __m128i start = _mm_setzero_si128();
-      if (starts.white) {
-        __m128i less_one = _mm_sub_epi8(next, one);
-        start = _mm_cmpeq_epi8(_mm_min_epu8(less_one, last_white), less_one);
-      }
-      for (int k = 0; k < starts.count; ++k)
-        start = _mm_or_si128(
-            start, _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(starts.bytes[k]))));
-      found[i] = _mm_and_si128(_mm_cmpeq_epi8(here, lf), start);
-      any = _mm_or_si128(any, found[i]);
-    }
-    if (_mm_movemask_epi8(any) != 0) {
-      std::uint64_t bits = 0;
-      for (int i = 0; i < 4; ++i)
-        bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found[i]))} << 16 * i;
-      return group + __builtin_ctzll(bits) + 1;
-    }
-#else
-    for (const char* p = group; p < group + 64; ++p)
-      if (*p == '\n' && may_start(starts, p[1])) return p + 1;
-#endif
-  }
-  return stop;
 }
 
 // The lines of block[line, stop) that lie there whole are judged where they
@@ -442,14 +366,12 @@ template <class BitCount, class LineTest>
 // change nothing.
 template <class LineTest>
 [[gnu::always_inline]] inline const char* separate_lines_that_may_pass(
-    Separation& state, LineTest& test, const StartBytes& starts, const char* line,
-    const char* const stop, OutStream& out) {
+    Separation& state, LineTest& test, const StartBytes& starts, const SeparationPaths& paths,
+    const char* line, const char* const stop, OutStream& out) {
   const char* run_start = line;
   for (;;) {
     if (!state.pending && !(may_start(starts, *line) && may_begin_past_first(starts, line))) {
-      const char* next = next_start(starts, line, stop);
-      while (next < stop && !may_begin_past_first(starts, next))
-        next = next_start(starts, next, stop);
+      const char* next = paths.find_start(starts, line, stop);
       if (next >= stop) {
         // The rest changes nothing; only a line that goes on is left.
         if (const char* lf = find_last_byte(line, '\n', static_cast<std::size_t>(stop - line)))
@@ -598,7 +520,7 @@ template <class LineTest>
     if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
       line = separate_whole_lines<true>(state, test, line, stop, run.out);
     else if (!starts.any)
-      line = separate_lines_that_may_pass(state, test, starts, line, stop, run.out);
+      line = separate_lines_that_may_pass(state, test, starts, paths, line, stop, run.out);
 #if TXTIDY_BUILT_VECTORS >= 32
     else if (popcnt && has_high_bytes(line, stop))
       line = separate_clean_block_with_popcnt(state, test, hints, paths, line, stop, run.out);

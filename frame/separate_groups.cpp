@@ -30,10 +30,16 @@ std::size_t write_with_pairs_plain(char* to, const char* from, const char* end, 
   return static_cast<std::size_t>(to - start);
 }
 
+const char* find_start_plain(const StartBytes& starts, const char* from, const char* stop) {
+  for (const char* p = from; p < stop; ++p)
+    if (*p == '\n' && may_start(starts, p[1]) && may_begin_past_first(starts, p + 1)) return p + 1;
+  return stop;
+}
+
 SeparationPaths separation_paths(VectorWidth width) {
   if constexpr (kBuiltVectors >= VectorWidth::k32)
-    if (width == VectorWidth::k32) return {find_group_bits_32, write_with_pairs_32};
+    if (width == VectorWidth::k32) return {find_group_bits_32, write_with_pairs_32, find_start_32};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
-    if (width == VectorWidth::k16) return {find_group_bits_16, write_with_pairs_16};
-  return {find_group_bits_plain, write_with_pairs_plain};
+    if (width == VectorWidth::k16) return {find_group_bits_16, write_with_pairs_16, find_start_16};
+  return {find_group_bits_plain, write_with_pairs_plain, find_start_plain};
 }

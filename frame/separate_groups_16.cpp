@@ -11,3 +11,7 @@ std::size_t write_with_pairs_16(char* to, const char* from, const char* end, con
         return write_group_in_runs<Vectors16>(out, group, 0, 64, marked);
       });
 }
+
+const char* find_start_16(const StartBytes& starts, const char* from, const char* stop) {
+  return find_start_fast<Vectors16>(starts, from, stop);
+}

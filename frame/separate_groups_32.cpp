@@ -63,3 +63,7 @@ std::size_t write_with_pairs_32(char* to, const char* from, const char* end, con
                                 const std::uint64_t* pairs) {
   return write_with_pairs_fast<Vectors32>(to, from, end, chunk, pairs, write_group_spread);
 }
+
+const char* find_start_32(const StartBytes& starts, const char* from, const char* stop) {
+  return find_start_fast<Vectors32>(starts, from, stop);
+}

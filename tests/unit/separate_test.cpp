@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/separate_fast.h"
@@ -18,6 +19,11 @@ namespace {
 // A line ends a block when it begins with two spaces.
 bool indented(const char* text, std::size_t size) {
   return size >= 2 && text[0] == ' ' && text[1] == ' ';
+}
+
+// A line ends a block when it begins with eight spaces.
+bool indented_far(const char* text, std::size_t size) {
+  return size >= 8 && std::string_view(text, 8) == "        ";
 }
 
 // A line ends a block when, past its white bytes, it begins with 'x'.
@@ -233,6 +239,7 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
   } rows[] = {
       {indented, {.any = false, .count = 1, .bytes = {' '}}},
       {indented, {.any = false, .count = 1, .bytes = {' '}, .repeat = 2}},
+      {indented_far, {.any = false, .count = 1, .bytes = {' '}, .repeat = 8}},
       {cued, {.any = false, .white = true, .count = 1, .bytes = {'x'}}},
       {cued, {.any = false, .white = true, .count = 3, .bytes = {'q', 'x', '\t'}}},
   };
@@ -244,11 +251,13 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
             random_text(random, 3 * kBlockSize + random() % 5000, longest, round % 2 == 0);
         std::int64_t expected_count = 0, count = 0;
         std::string expected = separate_plainly(input, expected_count, row.rule);
-        std::string output = separate(input, count, row.rule, row.starts);
-        ASSERT_TRUE(output == expected)
-            << "longest " << longest << ", round " << round << ": first difference at byte "
-            << first_difference(output, expected);
-        EXPECT_EQ(count, expected_count);
+        for (VectorWidth width : widths()) {
+          std::string output = separate(input, count, row.rule, row.starts, {}, width);
+          ASSERT_TRUE(output == expected)
+              << name(width) << ", longest " << longest << ", round " << round
+              << ": first difference at byte " << first_difference(output, expected);
+          EXPECT_EQ(count, expected_count);
+        }
       }
     }
   }
@@ -343,6 +352,43 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
       ASSERT_EQ(size, expected_size) << name(width) << ", round " << round;
       ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + expected_size, written.begin()))
           << name(width) << ", round " << round;
+    }
+  }
+}
+
+// The next line that may pass, as every variant finds it, is the plain
+// rule's: from anywhere, up to anywhere, in runs of spaces of every length
+// around line feeds, with the block's slack of zero bytes past the end.
+TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
+  const StartBytes rows[] = {
+      {.any = false, .count = 1, .bytes = {' '}},
+      {.any = false, .count = 1, .bytes = {' '}, .repeat = 2},
+      {.any = false, .count = 1, .bytes = {' '}, .repeat = 5},
+      {.any = false, .count = 1, .bytes = {' '}, .repeat = 8},
+      {.any = false, .white = true, .count = 1, .bytes = {'x'}},
+      {.any = false, .count = 3, .bytes = {'q', 'x', '\t'}},
+  };
+  const std::string pieces[] = {"\n", "\n", "\r\n", "x", "q", "a", "\t", "\xa0", " "};
+  std::mt19937 random(19);
+  const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    while (text.size() < 2000) {
+      text += pieces[random() % std::size(pieces)];
+      if (random() % 3 == 0) text += std::string(random() % 11, ' ');
+    }
+    const std::size_t from = random() % 1000;
+    const std::size_t stop = from + random() % 1000;
+    std::vector<char> block(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(stop));
+    block.resize(stop + kBlockSlack);
+    for (const StartBytes& starts : rows) {
+      const char* expected = plain.find_start(starts, block.data() + from, block.data() + stop);
+      for (VectorWidth width : widths()) {
+        const char* found =
+            separation_paths(width).find_start(starts, block.data() + from, block.data() + stop);
+        ASSERT_EQ(found - block.data(), expected - block.data())
+            << name(width) << ", round " << round << ", repeat " << starts.repeat;
+      }
     }
   }
 }
