@@ -256,6 +256,17 @@ template <class BitCount, class LineTest>
   return line;
 }
 
+// Bit i set where byte i is one of `text`, or one of `through` followed by
+// more of them up to one of `text`, within the word: each doubling step
+// looks twice as far.
+inline std::uint64_t text_ahead(std::uint64_t through, std::uint64_t text) {
+  for (int step = 1; step < 64; step *= 2) {
+    text |= through & text >> step;
+    through &= through >> step;
+  }
+  return text;
+}
+
 // This one, for a block without zero bytes when every line of 63 bytes or
 // fewer that is not blank passes, goes a chunk of groups at a time: it finds
 // the chunk's bits, judges the lines that end in each group and marks where
@@ -265,11 +276,15 @@ template <class BitCount, class LineTest>
 // and are judged from the group's bits, all at once, by the rule: a pair goes
 // before each that is not blank and follows one that passes, and each passes
 // unless it is blank. A line is not blank when it holds a byte that is not
-// white before its line feed, so when it begins with one.
-template <class BitCount, class LineTest>
-[[gnu::always_inline]] inline const char* separate_short_clean_lines(
-    Separation& state, LineTest& test, const SeparationPaths& paths, const char* line,
-    const char* const stop, OutStream& out) {
+// white before its line feed, so when it begins with one. It needs none of
+// its caller's hints, and is compiled out of line: inlined beside the loop
+// above, it costs that loop registers. Its counts of continuation bytes are
+// arithmetic, a few a group.
+template <class LineTest>
+[[gnu::noinline]] const char* separate_short_clean_lines(Separation& state, LineTest& test,
+                                                         const SeparationPaths& paths,
+                                                         const char* line, const char* const stop,
+                                                         OutStream& out) {
   bool pending = state.pending;
   std::int64_t inserted = state.inserted;
   GroupBits bits[kChunkGroups];
@@ -278,6 +293,7 @@ template <class BitCount, class LineTest>
   bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
   constexpr unsigned kWants = kWhite | (kTakesContinuations<LineTest> ? kContinuations : 0u);
   std::size_t line_continuations = 0;  // of `line` in the groups before
+  bool line_white = true;              // `line` is all white in the groups before
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
@@ -286,28 +302,30 @@ template <class BitCount, class LineTest>
     for (std::size_t g = 0; g < groups; ++g) {
       const std::uint64_t feeds = bits[g].feeds;
       const std::uint64_t continuations = bits[g].continuations;
+      const std::uint64_t white = bits[g].white;
       if (feeds == 0) {
-        if (continuations != 0) line_continuations += BitCount::of(continuations);
+        if (continuations != 0) line_continuations += count_bits(continuations);
+        line_white &= white == ~std::uint64_t{0};
         continue;
       }
       const char* const group = chunk + 64 * g;
       const int first_lf = __builtin_ctzll(feeds);
       const std::size_t size = static_cast<std::size_t>(group + first_lf - line) + 1;
-      const bool blank = is_white(*line) && white_prefix(line, size) == size;
-      if (pending && !blank) {
-        if (line < chunk) {
-          pair_first = true;
-        } else {
-          const auto k = static_cast<std::size_t>(line - chunk);
-          pairs[k / 64] |= std::uint64_t{1} << k % 64;
-        }
+      // The first line begins at the group's start or before it; its line
+      // feed is white too.
+      const std::uint64_t upto = (std::uint64_t{2} << first_lf) - 1;
+      const bool blank = line_white & ((white & upto) == upto);
+      if (const bool pair = pending & !blank; line < chunk) {
+        pair_first |= pair;
+      } else {
+        const auto k = static_cast<std::size_t>(line - chunk);
+        pairs[k / 64] |= std::uint64_t{pair} << k % 64;
       }
       if constexpr (kTakesContinuations<LineTest>) {
         const std::size_t count =
             line_continuations +
-            (continuations == 0
-                 ? 0
-                 : BitCount::of(continuations & ((std::uint64_t{2} << first_lf) - 1)));
+            (continuations == 0 ? 0
+                                : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
         pending = !blank && test.whole_counted(line, size, count);
       } else {
         pending = !blank && test.whole(line, size);
@@ -316,23 +334,17 @@ template <class BitCount, class LineTest>
       const std::uint64_t ends = feeds & (feeds - 1);  // of the lines judged by bits
       const int last_lf = ends == 0 ? first_lf : 63 - __builtin_clzll(ends);
       line_continuations =
-          last_lf == 63 || continuations == 0 ? 0 : BitCount::of(continuations >> (last_lf + 1));
+          last_lf == 63 || continuations == 0 ? 0 : count_bits(continuations >> (last_lf + 1));
+      const std::uint64_t past = ~std::uint64_t{0} << last_lf << 1;  // the line after the last
+      line_white = (white & past) == past;
       if (ends == 0) continue;
       const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << last_lf)) << 1;
-      const std::uint64_t white = bits[g].white;
       // The borrow of each begin clears the first byte from it on that is
       // text or the line feed: the line feed stays set for a line of text.
       const std::uint64_t text = ~white | feeds;
       const std::uint64_t passing = ((text - begins) & ends) | std::uint64_t{pending} << first_lf;
-      // Bit e where the line after the line feed at e is not blank, looked
-      // for only after a line that passes.
-      std::uint64_t filled_after = (begins & ~white) >> 1;
-      for (std::uint64_t left = begins & white & ~feeds & passing << 1; left != 0;
-           left &= left - 1) {
-        const int begin = __builtin_ctzll(left);
-        if ((feeds >> (begin + __builtin_ctzll(text >> begin)) & 1) == 0)
-          filled_after |= std::uint64_t{1} << (begin - 1);
-      }
+      // Bit e where the line after the line feed at e is not blank.
+      const std::uint64_t filled_after = (begins & text_ahead(white & ~feeds, ~white)) >> 1;
       pairs[g] |= (filled_after & passing) << 1;
       pending = (passing >> last_lf & 1) != 0;
       line = group + last_lf + 1;
@@ -480,7 +492,7 @@ template <class BitCount, class LineTest>
                                                                const char* line, const char* stop,
                                                                OutStream& out) {
   if (hints.passes_within >= 63 && has_short_lines(line, stop))
-    return separate_short_clean_lines<BitCount>(state, test, paths, line, stop, out);
+    return separate_short_clean_lines(state, test, paths, line, stop, out);
   return separate_clean_lines<BitCount>(state, test, hints, paths, line, stop, out);
 }
 
@@ -500,10 +512,10 @@ template <class LineTest>
 // The programs' loop. `starts` and `hints` may tell which lines cannot pass,
 // or must. Returns the number of CR LF pairs inserted. The loops of a block
 // are inlined into the program's caller, so that its test and its start
-// bytes are compiled in; their vector paths are those of `width`, for the
-// run, which the processor must have. A test that is told continuation
-// bytes has them counted with POPCNT on the 32-byte paths, in blocks that
-// hold any.
+// bytes are compiled in, all but that of short lines; their vector paths
+// are those of `width`, for the run, which the processor must have. A test
+// that is told continuation bytes has them counted with POPCNT on the
+// 32-byte paths, in blocks of longer lines that hold any.
 template <class LineTest>
 [[gnu::always_inline]] inline std::int64_t separate_lines(Run& run, LineTest& test,
                                                           const StartBytes& starts = {},

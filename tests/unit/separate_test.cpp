@@ -123,13 +123,15 @@ std::string random_text(std::mt19937& random, std::size_t size, std::size_t long
 }
 
 // Lines of none to a few words, now and then of some dozens, with LF or CR LF
-// ends: many lines begin and end inside one group of 64 bytes. Once in a
-// while a line of white or of letters runs on over several 4 KiB chunks.
+// ends: many lines begin and end inside one group of 64 bytes, some after up
+// to 62 white bytes. Once in a while a line of white or of letters runs on
+// over several 4 KiB chunks.
 std::string short_lines(std::mt19937& random, std::size_t size) {
   const std::string pieces[] = {"a", "word", "x", "xy", " ", "  ", "\t", "\r", "\xe9", "\xc3\xa9"};
   std::string text;
   while (text.size() < size) {
     if (random() % 3000 == 0) text += std::string(4000 + random() % 12000, " y"[random() % 2]);
+    if (random() % 8 == 0) text += std::string(random() % 63, " \t\r"[random() % 3]);
     std::size_t words = random() % 8 == 0 ? random() % 40 : random() % 5;
     for (std::size_t k = 0; k < words; ++k) text += pieces[random() % std::size(pieces)];
     text += random() % 2 == 0 ? "\r\n" : "\n";
