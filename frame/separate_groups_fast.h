@@ -68,8 +68,9 @@ inline unsigned __int128 runs_of(unsigned __int128 bits, int count) {
 
 // find_start_plain 64 bytes a step: the line feeds of a group and whether
 // the byte after each may start a line; with a repeated start byte, whether
-// so many follow, from the bits of the byte to 80 bytes past the group, or
-// to `stop`. `kOneByte`: the start bytes are one byte and no white.
+// so many follow, from the bits of that byte in the group and in the 16
+// bytes after it, when they lie before `stop`. `kOneByte`: the start bytes
+// are one byte and no white.
 template <class V, bool kOneByte>
 const char* find_start_of(const StartBytes& starts, const char* from, const char* stop) {
   constexpr int kSteps = 64 / V::kBytes;
