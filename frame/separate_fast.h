@@ -522,7 +522,7 @@ template <class LineTest>
                                                           const LineHints& hints = {},
                                                           VectorWidth width = vector_width()) {
   const SeparationPaths paths = separation_paths(width);
-  const bool popcnt = kTakesContinuations<LineTest> && width == VectorWidth::k32;
+  [[maybe_unused]] const bool popcnt = kTakesContinuations<LineTest> && width == VectorWidth::k32;
   Separation state;
   InStream& in = run.in;
   while (in.pos < in.end || refill(in)) {
