@@ -148,15 +148,25 @@ struct ProcessorBitCount {
 };
 #endif
 
+// Whether the lines of block[line, stop) are short, as far as its first
+// 4 KiB tell: 32 bytes or fewer on average.
+inline bool has_short_lines(const char* line, const char* stop) {
+  std::size_t feeds = 0, bytes = 0;
+  for (; bytes < kChunkBytes && line + bytes < stop; bytes += 64)
+    feeds += count_bits(line_feed_bits(line + bytes));
+  return feeds * 32 >= bytes;
+}
+
 // This one, for a block without zero bytes, takes every line feed of each
 // group of 64 bytes in order, with the output's length and the state in
 // locals, so that the stores of output bytes make the compiler load nothing
 // again. While no pair is pending, a line that the hints' pairs reject
-// changes nothing.
-template <class BitCount, class LineTest>
+// changes nothing; with `kShortByPairs`, for short lines, the lines that the
+// classes of the pairs reject are passed over from the groups' bits.
+template <class BitCount, bool kShortByPairs, class LineTest>
 [[gnu::always_inline]] inline const char* separate_clean_lines(
-    Separation& state, LineTest& test, const LineHints& hints, const SeparationPaths& paths,
-    const char* line, const char* const stop, OutStream& out) {
+    Separation& state, LineTest& test, const LineHints& hints, const PairClasses& classes,
+    const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
   const char* run_start = line;
   bool pending = state.pending;
   std::int64_t inserted = state.inserted;
@@ -236,6 +246,70 @@ template <class BitCount, class LineTest>
           line_continuations = 0;
         }
         if (continuations != 0) line_continuations += BitCount::of(continuations);
+      }
+    }
+  } else if constexpr (kShortByPairs) {
+    // While no pair is pending, only the lines that may pass are judged,
+    // and those after a line that passes; the others change nothing. A line
+    // may pass when it is not blank and its first byte past its white ones
+    // (its first byte, unless the pairs are past white) and the byte after
+    // share a class. The sum of the white bytes and the begins carries from
+    // each begin through its white bytes to the first other byte, on into
+    // the next group if need be.
+    GroupBits bits[kChunkGroups];
+    std::uint64_t pair_bits[kChunkGroups];
+    std::uint64_t begins_next = 1;  // a line begins at the next group's first byte
+    bool carry = false;             // white bytes from a begin run on into the next group
+    bool open_may = false;          // the line that goes on may pass, by its first bytes
+    for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
+      const std::size_t groups =
+          std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
+      paths.find_bits(chunk, groups, after_white ? kWhite : kFeeds, bits);
+      paths.find_pairs(chunk, groups, classes, pair_bits);
+      for (std::size_t g = 0; g < groups; ++g) {
+        const char* const group = chunk + 64 * g;
+        room = kBlockSize - len >= kGroupRoom;
+        const std::uint64_t feeds = bits[g].feeds;
+        const std::uint64_t begins = feeds << 1 | begins_next;
+        begins_next = feeds >> 63;
+        std::uint64_t texts = begins;  // the bytes that tell
+        if (after_white) {
+          const std::uint64_t through = bits[g].white & ~feeds;
+          std::uint64_t sum = 0;
+          carry = __builtin_add_overflow(through, begins | std::uint64_t{carry}, &sum);
+          texts = sum & ~through;
+        }
+        const std::uint64_t may = texts & pair_bits[g] & ~feeds;
+        if (feeds == 0) {
+          open_may |= may != 0;
+          continue;
+        }
+        const int last = 63 - __builtin_clzll(feeds);
+        const std::uint64_t ended = (std::uint64_t{2} << last) - 1;  // bits of the lines that end
+        bool first_may = open_may;  // the first line, by bytes before the group
+        std::uint64_t left = may & ended;
+        open_may = (may & ~ended) != 0;
+        for (std::uint64_t rest = feeds;;) {
+          if (!pending && !first_may) {
+            // Up to the next line that may pass, the lines change nothing.
+            if (left == 0) {
+              line = group + last + 1;
+              break;
+            }
+            const std::uint64_t before = rest & ((std::uint64_t{1} << __builtin_ctzll(left)) - 1);
+            if (before != 0) {
+              const int lf = 63 - __builtin_clzll(before);
+              line = group + lf + 1;
+              rest &= ~((std::uint64_t{2} << lf) - 1);
+            }
+          }
+          const int lf = __builtin_ctzll(rest);
+          judge(group + lf, 0);
+          first_may = false;
+          left &= ~((std::uint64_t{2} << lf) - 1);
+          rest &= rest - 1;
+          if (rest == 0) break;
+        }
       }
     }
   } else {
@@ -463,15 +537,6 @@ template <class LineTest>
   state.pending = !blank && test.passes();
 }
 
-// Whether the lines of block[line, stop) are short, as far as its first
-// 4 KiB tell: 32 bytes or fewer on average.
-inline bool has_short_lines(const char* line, const char* stop) {
-  std::size_t feeds = 0, bytes = 0;
-  for (; bytes < kChunkBytes && line + bytes < stop; bytes += 64)
-    feeds += count_bits(line_feed_bits(line + bytes));
-  return feeds * 32 >= bytes;
-}
-
 // Whether block[line, stop) holds bytes above 127, as far as its first 4 KiB
 // tell.
 inline bool has_high_bytes(const char* line, const char* stop) {
@@ -484,16 +549,27 @@ inline bool has_high_bytes(const char* line, const char* stop) {
   return (high & 0x8080808080808080) != 0;
 }
 
+// The same for short lines told by the hints' pairs, out of line, so that the
+// loop for longer lines keeps its registers.
+template <class LineTest>
+[[gnu::noinline]] const char* separate_short_lines_by_pairs(
+    Separation& state, LineTest& test, const LineHints& hints, const PairClasses& classes,
+    const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
+  return separate_clean_lines<ArithmeticBitCount, true>(state, test, hints, classes, paths, line,
+                                                        stop, out);
+}
+
 // The loops of a block without zero bytes that judge every line.
 template <class BitCount, class LineTest>
-[[gnu::always_inline]] inline const char* separate_clean_block(Separation& state, LineTest& test,
-                                                               const LineHints& hints,
-                                                               const SeparationPaths& paths,
-                                                               const char* line, const char* stop,
-                                                               OutStream& out) {
+[[gnu::always_inline]] inline const char* separate_clean_block(
+    Separation& state, LineTest& test, const LineHints& hints, const PairClasses& classes,
+    const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
   if (hints.passes_within >= 63 && has_short_lines(line, stop))
     return separate_short_clean_lines(state, test, paths, line, stop, out);
-  return separate_clean_lines<BitCount>(state, test, hints, paths, line, stop, out);
+  if constexpr (!kTakesContinuations<LineTest>)
+    if (hints.pairs != nullptr && has_short_lines(line, stop))
+      return separate_short_lines_by_pairs(state, test, hints, classes, paths, line, stop, out);
+  return separate_clean_lines<BitCount, false>(state, test, hints, classes, paths, line, stop, out);
 }
 
 #if TXTIDY_BUILT_VECTORS >= 32
@@ -503,9 +579,10 @@ template <class BitCount, class LineTest>
 // line, the loops know less of their caller's test and hints.
 template <class LineTest>
 [[gnu::target("popcnt"), gnu::noinline]] const char* separate_clean_block_with_popcnt(
-    Separation& state, LineTest& test, const LineHints& hints, const SeparationPaths& paths,
-    const char* line, const char* stop, OutStream& out) {
-  return separate_clean_block<ProcessorBitCount>(state, test, hints, paths, line, stop, out);
+    Separation& state, LineTest& test, const LineHints& hints, const PairClasses& classes,
+    const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
+  return separate_clean_block<ProcessorBitCount>(state, test, hints, classes, paths, line, stop,
+                                                 out);
 }
 #endif
 
@@ -522,6 +599,7 @@ template <class LineTest>
                                                           const LineHints& hints = {},
                                                           VectorWidth width = vector_width()) {
   const SeparationPaths paths = separation_paths(width);
+  const PairClasses classes = hints.pairs != nullptr ? pair_classes(hints.pairs) : PairClasses{};
   [[maybe_unused]] const bool popcnt = kTakesContinuations<LineTest> && width == VectorWidth::k32;
   Separation state;
   InStream& in = run.in;
@@ -535,11 +613,12 @@ template <class LineTest>
       line = separate_lines_that_may_pass(state, test, starts, paths, line, stop, run.out);
 #if TXTIDY_BUILT_VECTORS >= 32
     else if (popcnt && has_high_bytes(line, stop))
-      line = separate_clean_block_with_popcnt(state, test, hints, paths, line, stop, run.out);
+      line =
+          separate_clean_block_with_popcnt(state, test, hints, classes, paths, line, stop, run.out);
 #endif
     else
-      line =
-          separate_clean_block<ArithmeticBitCount>(state, test, hints, paths, line, stop, run.out);
+      line = separate_clean_block<ArithmeticBitCount>(state, test, hints, classes, paths, line,
+                                                      stop, run.out);
     in.pos = static_cast<std::size_t>(line - in.block);
     if (in.pos < in.end) separate_streamed_line(state, test, in, run.out);
   }

@@ -49,6 +49,15 @@ bool starts_with_x(const char* text, std::size_t size) {
   return size >= 1 && text[0] == 'x';
 }
 
+// A line ends a block when, past its white bytes, it begins with "xy" or
+// "a\t".
+bool cued_twice(const char* text, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size && is_white(text[i])) ++i;
+  const std::string_view rest(text + i, size - i);
+  return rest.starts_with("xy") || rest.starts_with("a\t");
+}
+
 using LineRule = bool (*)(const char*, std::size_t);
 
 // A rule in the two forms the fast loop takes; the streamed form gathers
@@ -271,11 +280,13 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
 // change: on short lines, and on lines of every kind in blocks with and
 // without zero bytes.
 TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
-  static std::uint64_t cue_pairs[65536 / 64];
+  static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64];
   for (unsigned first = 0; first < 256; ++first) {
     for (unsigned second = 0; second < 256; ++second) {
       const unsigned bit = first + 256 * second;
       if (first == 'x') cue_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+      if ((first == 'x' && second == 'y') || (first == 'a' && second == '\t'))
+        two_cue_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
     }
   }
   struct Row {
@@ -291,6 +302,9 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
        cued,
        {.pairs = cue_pairs, .pairs_after_white = true}},
       {"lines rejected by their first two bytes", starts_with_x, {.pairs = cue_pairs}},
+      {"lines rejected by both of their first two bytes past white",
+       cued_twice,
+       {.pairs = two_cue_pairs, .pairs_after_white = true}},
   };
   std::mt19937 random(13);
   for (const Row& row : rows) {
@@ -391,6 +405,51 @@ TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
         ASSERT_EQ(found - block.data(), expected - block.data())
             << name(width) << ", round " << round << ", repeat " << starts.repeat;
       }
+    }
+  }
+}
+
+// The classes of a table of pairs tell every pair in it, and every variant
+// finds the bits of the classes as the plain rule does, on tables of a few
+// pairs to many and on bytes of every kind.
+TEST(SeparationPaths, PairClassesTellEveryPairAndEveryWidthFindsTheirBits) {
+  std::mt19937 random(23);
+  std::vector<char> chunk(kChunkBytes + 64);
+  const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
+  for (int round = 0; round < 60; ++round) {
+    std::uint64_t pairs[65536 / 64] = {};
+    std::vector<unsigned> listed;
+    const auto count = static_cast<unsigned>(1 + random() % (round < 30 ? 12 : 3000));
+    for (unsigned k = 0; k < count; ++k) {
+      const unsigned bit = random() % 65536;
+      pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+      listed.push_back(bit);
+    }
+    const PairClasses classes = pair_classes(pairs);
+    for (unsigned bit = 0; bit < 65536; ++bit) {
+      const auto first = static_cast<unsigned char>(bit % 256);
+      const auto second = static_cast<unsigned char>(bit / 256);
+      const bool told = (classes.first_low[first % 16] & classes.first_high[first / 16] &
+                         classes.second_low[second % 16] & classes.second_high[second / 16]) != 0;
+      const bool in_table = (pairs[bit / 64] >> bit % 64 & 1) != 0;
+      ASSERT_TRUE(told || !in_table) << "round " << round << ", pair " << bit;
+    }
+    // The table's pairs side by side, and bytes of every kind between them.
+    for (std::size_t i = 0; i + 1 < chunk.size(); ++i) {
+      if (random() % 2 == 0) {
+        chunk[i] = static_cast<char>(random());
+        continue;
+      }
+      const unsigned bit = listed[random() % listed.size()];
+      chunk[i] = static_cast<char>(bit % 256);
+      chunk[++i] = static_cast<char>(bit / 256);
+    }
+    std::uint64_t expected[kChunkGroups], found[kChunkGroups];
+    plain.find_pairs(chunk.data(), kChunkGroups, classes, expected);
+    for (VectorWidth width : widths()) {
+      separation_paths(width).find_pairs(chunk.data(), kChunkGroups, classes, found);
+      for (std::size_t g = 0; g < kChunkGroups; ++g)
+        ASSERT_EQ(found[g], expected[g]) << name(width) << ", round " << round << ", group " << g;
     }
   }
 }
