@@ -7,10 +7,10 @@
 // in runs between the pairs or a chunk at a time with its pairs marked. What
 // a program's hints tell of its test from a line's first bytes and its size
 // must hold for every line; the loop then leaves the test out for such
-// lines, or judges them from the bits of their bytes. The bits and the
-// chunk's copy come from the vector paths of separate_groups.h, which have
-// their plain rules beside them. The unit tests and the fuzz targets hold
-// the loop to separate_lines_plainly.
+// lines, or judges them from the bits of their bytes. The bits, the scan
+// for the next line that may pass and the chunk's copy come from the vector
+// paths of separate_groups.h, which have their plain rules beside them. The
+// unit tests and the fuzz targets hold the loop to separate_lines_plainly.
 #pragma once
 
 #include <algorithm>
