@@ -70,7 +70,7 @@ inline void write_line(const char* line, std::size_t n, OutStream& out) {
 
 // Writes an inserted blank line: CR LF, whatever line ends the input has.
 inline void write_crlf(OutStream& out) {
-  if (out.len + 2 > kBlockSize) flush(out);
+  make_room(out);
   out.block[out.len] = '\r';
   out.block[out.len + 1] = '\n';
   out.len += 2;

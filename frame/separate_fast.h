@@ -175,6 +175,7 @@ template <class BitCount, bool kShortByPairs, class LineTest>
   // bytes past the line before which it ends, into the block's slack at
   // most. A group makes at most 64 such copies, each adding at most 34 bytes.
   constexpr std::size_t kGroupRoom = 64 * 34 + 32;
+  static_assert(kGroupRoom <= kOutRoom);
   bool room = false;
   auto insert_before = [&](const char* at) {
     const std::size_t n = static_cast<std::size_t>(at - run_start);
@@ -184,9 +185,9 @@ template <class BitCount, bool kShortByPairs, class LineTest>
     } else {
       out.len = len;
       put_block_bytes(out, run_start, n);
-      if (out.len + 2 > kBlockSize) flush(out);
+      make_room(out);
       len = out.len;
-      room = kBlockSize - len >= kGroupRoom;
+      room = true;
     }
     __builtin_memcpy(out.block + len, "\r\n", 2);
     len += 2;
@@ -232,7 +233,7 @@ template <class BitCount, bool kShortByPairs, class LineTest>
       paths.find_bits(chunk, groups, kContinuations, bits);
       for (std::size_t g = 0; g < groups; ++g) {
         const char* const group = chunk + 64 * g;
-        room = kBlockSize - len >= kGroupRoom;
+        room = len < kBlockSize;
         std::uint64_t continuations = bits[g].continuations;
         for (std::uint64_t feeds = bits[g].feeds; feeds != 0; feeds &= feeds - 1) {
           const int lf = __builtin_ctzll(feeds);
@@ -268,7 +269,7 @@ template <class BitCount, bool kShortByPairs, class LineTest>
       paths.find_pairs(chunk, groups, classes, pair_bits);
       for (std::size_t g = 0; g < groups; ++g) {
         const char* const group = chunk + 64 * g;
-        room = kBlockSize - len >= kGroupRoom;
+        room = len < kBlockSize;
         const std::uint64_t feeds = bits[g].feeds;
         const std::uint64_t begins = feeds << 1 | begins_next;
         begins_next = feeds >> 63;
@@ -314,7 +315,7 @@ template <class BitCount, bool kShortByPairs, class LineTest>
     }
   } else {
     for (const char* group = line; group < stop; group += 64) {
-      room = kBlockSize - len >= kGroupRoom;
+      room = len < kBlockSize;
       std::uint64_t feeds = line_feed_bits(group);
       if (feeds == 0) continue;
       // The first line to end here may have begun in an earlier group.
@@ -433,7 +434,8 @@ template <class LineTest>
         put_bytes(out, written, static_cast<std::size_t>(chunk - written));
         written = chunk;
       }
-      if (kBlockSize - out.len < 2 * kChunkBytes + 64) flush(out);
+      static_assert(2 * kChunkBytes + 64 <= kOutRoom);
+      make_room(out);
       // Every pair marked lies before `line`: they are counted as written.
       const auto in_bytes = static_cast<std::size_t>(line - written);
       const std::size_t out_bytes = paths.write(out.block + out.len, written, line, chunk, pairs);

@@ -79,15 +79,19 @@ bool refill(InStream& in) {
   return false;
 }
 
-void flush(OutStream& out) {
+namespace {
+
+// Writes out the first `size` bytes held, or drops them after a failure
+// that the run goes on after, and keeps the rest.
+void write_front(OutStream& out, std::size_t size) {
   std::size_t done = 0;
   if (out.fd < 0) {
-    out.memory->append(out.block, out.len);
-    done = out.len;
+    out.memory->append(out.block, size);
+    done = size;
   }
-  while (done < out.len) {
+  while (done < size) {
     int error = 0;
-    long n = write_bytes(out.fd, out.block + done, out.len - done, error);
+    long n = write_bytes(out.fd, out.block + done, size - done, error);
     if (n >= 0) {
       done += static_cast<std::size_t>(n);
       continue;
@@ -95,7 +99,19 @@ void flush(OutStream& out) {
     write_failed(out, error);
     break;
   }
-  out.len = 0;
+  out.len -= size;
+  std::memmove(out.block, out.block + size, out.len);
+}
+
+}  // namespace
+
+void write_block(OutStream& out) {
+  write_front(out, kBlockSize);
+}
+
+void flush(OutStream& out) {
+  while (out.len > kBlockSize) write_block(out);
+  write_front(out, out.len);
 }
 
 void write_failed(OutStream& out, int error) {
@@ -111,7 +127,7 @@ void write_failed(OutStream& out, int error) {
 
 void put_repeated(OutStream& out, char byte, std::size_t n) {
   while (n > 0) {
-    if (out.len == kBlockSize) flush(out);
+    make_room(out);
     std::size_t room = kBlockSize - out.len;
     std::size_t take = n < room ? n : room;
     std::memset(out.block + out.len, byte, take);

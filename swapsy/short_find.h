@@ -21,6 +21,7 @@ constexpr std::size_t kGroup = 64;
 // The most a group can write: 64 occurrences of one byte, each replaced by 16
 // bytes, and the 64 bytes that a copy may store past its end.
 constexpr std::size_t kGroupRoom = kGroup * 16 + kGroup;
+static_assert(kGroupRoom <= kOutRoom);
 
 // Byte k of the short find string as vectors: a text byte or'ed with mask[k]
 // must equal target[k].
@@ -87,7 +88,7 @@ std::int64_t replace_short(const Swap& swap, const char* text, std::size_t n, Ou
   for (; text + n - group >= static_cast<std::ptrdiff_t>(3 * kGroup); group += kGroup) {
     std::uint64_t bits = occurrence_bits<V, kM, kFold>(find, group);
     if (from > group) bits &= ~std::uint64_t{0} << (from - group);  // within the last one
-    if (kBlockSize - out.len < kGroupRoom) flush(out);
+    make_room(out);
     char* to = out.block + out.len;
     for (; bits != 0; bits &= bits - 1) {
       const char* s = group + __builtin_ctzll(bits);

@@ -225,7 +225,8 @@ std::int64_t replace_found(const Swap& swap, char* text, std::size_t n, OutStrea
     // save two calls for each occurrence.
     std::size_t gap = s - done;
     std::size_t moved = (gap + 31) & ~std::size_t{31};
-    if (r <= 16 && gap <= 256 && done + moved <= n && out.len + moved + 16 <= kBlockSize) {
+    static_assert(256 + 16 <= kOutRoom);
+    if (r <= 16 && gap <= 256 && done + moved <= n && out.len < kBlockSize) {
       char* to = out.block + out.len;
       for (std::size_t k = 0; k < gap; k += 32) std::memcpy(to + k, text + done + k, 32);
       std::memcpy(to + gap, swap.replacement, 16);

@@ -20,6 +20,7 @@ std::string rewrite(const std::string& input, int eols, VectorWidth width, bool 
   attach_memory_input(*in, input.data(), input.size(), text_mode);
   attach_memory_output(*out, result);
   rewrite_line_ends(*in, *out, eols, width);
+  EXPECT_EQ(result.size() % kBlockSize, 0u) << "a write of less than a block before the end";
   flush(*out);
   return result;
 }

@@ -20,6 +20,7 @@ std::string expand(const std::string& input, int tab_size, bool text_mode = fals
   attach_memory_input(*in, input.data(), input.size(), text_mode);
   attach_memory_output(*out, result);
   expand_tabs(*in, *out, tab_size, count_line);
+  EXPECT_EQ(result.size() % kBlockSize, 0u) << "a write of less than a block before the end";
   flush(*out);
   return result;
 }

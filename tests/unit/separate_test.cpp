@@ -80,6 +80,7 @@ std::string separate_plainly(const std::string& input, std::int64_t& inserted,
   attach_memory_input(*in, input.data(), input.size(), false);
   attach_memory_output(*out, output);
   inserted = separate_lines_plainly(*in, *out, rule);
+  EXPECT_EQ(output.size() % kBlockSize, 0u) << "a write of less than a block before the end";
   flush(*out);
   return output;
 }
@@ -107,6 +108,7 @@ std::string separate(const std::string& input, std::int64_t& inserted, LineRule 
   Test test{};
   test.rule = rule;
   inserted = separate_lines(*run, test, starts, hints, width);
+  EXPECT_EQ(output.size() % kBlockSize, 0u) << "a write of less than a block before the end";
   flush(run->out);
   return output;
 }

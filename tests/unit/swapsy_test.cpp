@@ -53,6 +53,7 @@ std::string swap_in_memory(const std::string& input, const std::string& find,
   attach_memory_input(run->in, input.data(), input.size(), text_mode);
   attach_memory_output(run->out, out);
   total = swap_lines(*run, *swap);
+  EXPECT_EQ(out.size() % kBlockSize, 0u) << "a write of less than a block before the end";
   flush(run->out);
   run->line = nullptr;
   return out;
