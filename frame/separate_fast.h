@@ -353,9 +353,9 @@ inline std::uint64_t text_ahead(std::uint64_t through, std::uint64_t text) {
 // unless it is blank. A line is not blank when it holds a byte that is not
 // white before its line feed, so when it begins with one. It needs none of
 // its caller's hints, and is compiled out of line: inlined beside the loop
-// above, it costs that loop registers. Its counts of continuation bytes are
-// arithmetic, a few a group.
-template <class LineTest>
+// above, it costs that loop registers. With `kCounts`, the test is told the
+// counts of continuation bytes, arithmetic, a few a group.
+template <bool kCounts, class LineTest>
 [[gnu::noinline]] const char* separate_short_clean_lines(Separation& state, LineTest& test,
                                                          const SeparationPaths& paths,
                                                          const char* line, const char* const stop,
@@ -366,7 +366,7 @@ template <class LineTest>
   std::uint64_t pairs[kChunkGroups];
   const char* written = line;  // what lies before is in the output
   bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
-  constexpr unsigned kWants = kWhite | (kTakesContinuations<LineTest> ? kContinuations : 0u);
+  constexpr unsigned kWants = kWhite | (kCounts ? kContinuations : 0u);
   std::size_t line_continuations = 0;  // of `line` in the groups before
   bool line_white = true;              // `line` is all white in the groups before
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
@@ -379,7 +379,7 @@ template <class LineTest>
       const std::uint64_t continuations = bits[g].continuations;
       const std::uint64_t white = bits[g].white;
       if (feeds == 0) {
-        if (continuations != 0) line_continuations += count_bits(continuations);
+        if (kCounts && continuations != 0) line_continuations += count_bits(continuations);
         line_white &= white == ~std::uint64_t{0};
         continue;
       }
@@ -396,7 +396,7 @@ template <class LineTest>
         const auto k = static_cast<std::size_t>(line - chunk);
         pairs[k / 64] |= std::uint64_t{pair} << k % 64;
       }
-      if constexpr (kTakesContinuations<LineTest>) {
+      if constexpr (kCounts) {
         const std::size_t count =
             line_continuations +
             (continuations == 0 ? 0
@@ -408,8 +408,9 @@ template <class LineTest>
       line = group + first_lf + 1;
       const std::uint64_t ends = feeds & (feeds - 1);  // of the lines judged by bits
       const int last_lf = ends == 0 ? first_lf : 63 - __builtin_clzll(ends);
-      line_continuations =
-          last_lf == 63 || continuations == 0 ? 0 : count_bits(continuations >> (last_lf + 1));
+      if constexpr (kCounts)
+        line_continuations =
+            last_lf == 63 || continuations == 0 ? 0 : count_bits(continuations >> (last_lf + 1));
       const std::uint64_t past = ~std::uint64_t{0} << last_lf << 1;  // the line after the last
       line_white = (white & past) == past;
       if (ends == 0) continue;
@@ -566,8 +567,14 @@ template <class BitCount, class LineTest>
 [[gnu::always_inline]] inline const char* separate_clean_block(
     Separation& state, LineTest& test, const LineHints& hints, const PairClasses& classes,
     const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
-  if (hints.passes_within >= 63 && has_short_lines(line, stop))
-    return separate_short_clean_lines(state, test, paths, line, stop, out);
+  if (hints.passes_within >= 63 && has_short_lines(line, stop)) {
+    // Continuation bytes are counted where the first 4 KiB hold bytes above
+    // 127; `whole` tells the others.
+    if constexpr (kTakesContinuations<LineTest>)
+      if (has_high_bytes(line, stop))
+        return separate_short_clean_lines<true>(state, test, paths, line, stop, out);
+    return separate_short_clean_lines<false>(state, test, paths, line, stop, out);
+  }
   if constexpr (!kTakesContinuations<LineTest>)
     if (hints.pairs != nullptr && has_short_lines(line, stop))
       return separate_short_lines_by_pairs(state, test, hints, classes, paths, line, stop, out);

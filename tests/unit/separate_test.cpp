@@ -136,15 +136,16 @@ std::string random_text(std::mt19937& random, std::size_t size, std::size_t long
 // Lines of none to a few words, now and then of some dozens, with LF or CR LF
 // ends: many lines begin and end inside one group of 64 bytes, some after up
 // to 62 white bytes. Once in a while a line of white or of letters runs on
-// over several 4 KiB chunks.
-std::string short_lines(std::mt19937& random, std::size_t size) {
+// over several 4 KiB chunks. With `ascii`, no byte is above 127.
+std::string short_lines(std::mt19937& random, std::size_t size, bool ascii = false) {
   const std::string pieces[] = {"a", "word", "x", "xy", " ", "  ", "\t", "\r", "\xe9", "\xc3\xa9"};
+  const std::size_t kinds = std::size(pieces) - (ascii ? 2 : 0);
   std::string text;
   while (text.size() < size) {
     if (random() % 3000 == 0) text += std::string(4000 + random() % 12000, " y"[random() % 2]);
     if (random() % 8 == 0) text += std::string(random() % 63, " \t\r"[random() % 3]);
     std::size_t words = random() % 8 == 0 ? random() % 40 : random() % 5;
-    for (std::size_t k = 0; k < words; ++k) text += pieces[random() % std::size(pieces)];
+    for (std::size_t k = 0; k < words; ++k) text += pieces[random() % kinds];
     text += random() % 2 == 0 ? "\r\n" : "\n";
   }
   return text;
@@ -311,8 +312,9 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   std::mt19937 random(13);
   for (const Row& row : rows) {
     for (int round = 0; round < 6; ++round) {
-      std::string input = round < 4 ? short_lines(random, 2 * kBlockSize + random() % 5000)
-                                    : random_text(random, 3 * kBlockSize, 40000, round == 4);
+      std::string input = round < 4
+                              ? short_lines(random, 2 * kBlockSize + random() % 5000, round == 3)
+                              : random_text(random, 3 * kBlockSize, 40000, round == 4);
       std::int64_t expected_count = 0, count = 0;
       std::string expected = separate_plainly(input, expected_count, row.rule);
       for (VectorWidth width : widths()) {
