@@ -43,12 +43,12 @@ void attach_memory_output(OutStream& out, std::string& memory);
 // returns false at the end of the input or after a failed read.
 bool refill(InStream& in);
 
-// Writes out the first kBlockSize bytes and moves the rest to the front.
-// Every write but the last is so one whole block at an offset that is a
-// multiple of its size, which file systems take fastest: on ext4, writes a
-// byte off take a fifth more of the system's time. A failure ends the run
-// through fail_write, unless the stream goes on after failures: then it is
-// reported and the block dropped.
+// Writes out the first kBlockSize bytes and moves the rest to the front, so
+// that every write but the last is one whole block at an offset that is a
+// multiple of its size, which file systems take fastest: on ext4, writes one
+// byte off take a fifth more system time. A failure ends the run through
+// fail_write, unless the stream goes on after failures: then it is reported
+// and the block dropped.
 void write_block(OutStream& out);
 
 // Makes sure that kOutRoom bytes may be stored at out.block + out.len.
