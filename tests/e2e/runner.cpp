@@ -178,22 +178,58 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
   return outcome;
 }
 
+// Now and then Wine fails to start a program at all: the fixed address of its
+// shared user data is taken in that process, and Wine ends it with status 1
+// before the program runs. tests/wine turns Wine's messages off but for its
+// memory ("err:virtual:" lines, no part of the program's standard error); a
+// row whose start says so runs again, from a new directory.
+constexpr std::string_view kWineDidNotStart = "wine: failed to map the shared user data";
+constexpr int kWineStarts = 3;
+
+std::string without_wine_lines(const std::string& err) {
+  std::string kept;
+  for (std::size_t at = 0; at < err.size();) {
+    std::size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    const std::string_view line(err.data() + at, end - at);
+    if (line.find("err:virtual:") == std::string_view::npos) kept += line;
+    at = end;
+  }
+  return kept;
+}
+
 class EndToEnd : public testing::TestWithParam<Case> {};
+
+// Makes a fresh directory holding the row's files, after its setup command.
+void make_row_directory(const Case& c, std::filesystem::path* dir) {
+  char pattern[] = "/tmp/txtidy-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  *dir = pattern;
+  for (const FileBytes& file : c.files) write_file(*dir / file.name, file.bytes.value_or(""));
+  if (!c.setup.empty()) {
+    std::string command = "cd '" + dir->string() + "' && " + c.setup;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+}
 
 TEST_P(EndToEnd, Run) {
   const Case& c = GetParam();
   if (c.platform != Platform::kBoth && c.platform != g_platform)
     GTEST_SKIP() << "a row for the other system";
-  char pattern[] = "/tmp/txtidy-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::filesystem::path dir = pattern;
-  for (const FileBytes& file : c.files) write_file(dir / file.name, file.bytes.value_or(""));
-  if (!c.setup.empty()) {
-    std::string command = "cd '" + dir.string() + "' && " + c.setup;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-
+  std::filesystem::path dir;
+  ASSERT_NO_FATAL_FAILURE(make_row_directory(c, &dir));
   Outcome outcome = run(c, dir);
+  for (int start = 1; start < kWineStarts && g_platform == Platform::kWindows &&
+                      outcome.err.find(kWineDidNotStart) != std::string::npos;
+       ++start) {
+    std::printf("Wine did not start the program; the row runs again\n");
+    std::filesystem::remove_all(dir);
+    ASSERT_NO_FATAL_FAILURE(make_row_directory(c, &dir));
+    outcome = run(c, dir);
+  }
+  // Wine's lines stay when it failed every start: they tell why the row fails.
+  if (g_platform == Platform::kWindows && outcome.err.find(kWineDidNotStart) == std::string::npos)
+    outcome.err = without_wine_lines(outcome.err);
 
   EXPECT_EQ(outcome.status, c.status) << "status";
   EXPECT_EQ(escape(outcome.out), escape(c.out)) << "standard output";
