@@ -214,7 +214,16 @@ void StartStringTest::take(const char* text, std::size_t n) {
 
 std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact) {
   StartStringTest test{.list = &list, .exact = exact};
-  return separate_lines(run, test, {}, {.pairs = list.pairs.data(), .pairs_after_white = !exact});
+  std::array<LineHead, kMaxStartStrings> heads{};
+  for (std::size_t i = 0; i < list.count; ++i) {
+    heads[i].length = std::min<std::size_t>(list.length[i], 4);
+    std::memcpy(heads[i].bytes, list.text[i], heads[i].length);
+  }
+  return separate_lines(run, test, {},
+                        {.pairs = list.pairs.data(),
+                         .pairs_after_white = !exact,
+                         .heads = heads.data(),
+                         .head_count = list.count});
 }
 
 void free_start_strings(StartStrings& list) {

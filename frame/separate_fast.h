@@ -38,7 +38,7 @@
 //   test.passes()             for the same line as it streams through, with
 //                             state that stays bounded however long it is.
 
-// What a program can tell of its test from a line's first two bytes and its
+// What a program can tell of its test from a line's first bytes and its
 // size, for the lines that lie whole in a block without zero bytes.
 struct LineHints {
   // With `pairs`, a line cannot pass when it is blank or when its first byte
@@ -46,6 +46,11 @@ struct LineHints {
   // leave bit b + 256 * c clear; c may be the next line's first byte.
   const std::uint64_t* pairs = nullptr;
   bool pairs_after_white = false;
+  // With `pairs`, `heads` may tell two bytes more: every line that passes
+  // begins with one of the `head_count` heads, past its white bytes with
+  // `pairs_after_white`.
+  const LineHead* heads = nullptr;
+  std::size_t head_count = 0;
   // Every line that is not blank and holds at most this many bytes, its line
   // feed included, passes.
   std::size_t passes_within = 0;
@@ -162,10 +167,10 @@ inline bool has_short_lines(const char* line, const char* stop) {
 // locals, so that the stores of output bytes make the compiler load nothing
 // again. While no pair is pending, a line that the hints' pairs reject
 // changes nothing; with `kShortByPairs`, for short lines, the lines that the
-// classes of the pairs reject are passed over from the groups' bits.
+// classes of the pairs and heads reject are passed over from the groups' bits.
 template <class BitCount, bool kShortByPairs, class LineTest>
 [[gnu::always_inline]] inline const char* separate_clean_lines(
-    Separation& state, LineTest& test, const LineHints& hints, const PairClasses& classes,
+    Separation& state, LineTest& test, const LineHints& hints, const HeadClasses& classes,
     const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
   const char* run_start = line;
   bool pending = state.pending;
@@ -253,12 +258,12 @@ template <class BitCount, bool kShortByPairs, class LineTest>
     // While no pair is pending, only the lines that may pass are judged,
     // and those after a line that passes; the others change nothing. A line
     // may pass when it is not blank and its first byte past its white ones
-    // (its first byte, unless the pairs are past white) and the byte after
-    // share a class. The sum of the white bytes and the begins carries from
-    // each begin through its white bytes to the first other byte, on into
-    // the next group if need be.
+    // (its first byte, unless the pairs are past white) and the three bytes
+    // after share a class. The sum of the white bytes and the begins carries
+    // from each begin through its white bytes to the first other byte, on
+    // into the next group if need be.
     GroupBits bits[kChunkGroups];
-    std::uint64_t pair_bits[kChunkGroups];
+    std::uint64_t head_bits[kChunkGroups];
     std::uint64_t begins_next = 1;  // a line begins at the next group's first byte
     bool carry = false;             // white bytes from a begin run on into the next group
     bool open_may = false;          // the line that goes on may pass, by its first bytes
@@ -266,7 +271,7 @@ template <class BitCount, bool kShortByPairs, class LineTest>
       const std::size_t groups =
           std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
       paths.find_bits(chunk, groups, after_white ? kWhite : kFeeds, bits);
-      paths.find_pairs(chunk, groups, classes, pair_bits);
+      paths.find_heads(chunk, groups, classes, head_bits);
       for (std::size_t g = 0; g < groups; ++g) {
         const char* const group = chunk + 64 * g;
         room = len < kBlockSize;
@@ -280,7 +285,7 @@ template <class BitCount, bool kShortByPairs, class LineTest>
           carry = __builtin_add_overflow(through, begins | std::uint64_t{carry}, &sum);
           texts = sum & ~through;
         }
-        const std::uint64_t may = texts & pair_bits[g] & ~feeds;
+        const std::uint64_t may = texts & head_bits[g] & ~feeds;
         if (feeds == 0) {
           open_may |= may != 0;
           continue;
@@ -556,7 +561,7 @@ inline bool has_high_bytes(const char* line, const char* stop) {
 // loop for longer lines keeps its registers.
 template <class LineTest>
 [[gnu::noinline]] const char* separate_short_lines_by_pairs(
-    Separation& state, LineTest& test, const LineHints& hints, const PairClasses& classes,
+    Separation& state, LineTest& test, const LineHints& hints, const HeadClasses& classes,
     const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
   return separate_clean_lines<ArithmeticBitCount, true>(state, test, hints, classes, paths, line,
                                                         stop, out);
@@ -565,7 +570,7 @@ template <class LineTest>
 // The loops of a block without zero bytes that judge every line.
 template <class BitCount, class LineTest>
 [[gnu::always_inline]] inline const char* separate_clean_block(
-    Separation& state, LineTest& test, const LineHints& hints, const PairClasses& classes,
+    Separation& state, LineTest& test, const LineHints& hints, const HeadClasses& classes,
     const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
   if (hints.passes_within >= 63 && has_short_lines(line, stop)) {
     // Continuation bytes are counted where the first 4 KiB hold bytes above
@@ -588,7 +593,7 @@ template <class BitCount, class LineTest>
 // line, the loops know less of their caller's test and hints.
 template <class LineTest>
 [[gnu::target("popcnt"), gnu::noinline]] const char* separate_clean_block_with_popcnt(
-    Separation& state, LineTest& test, const LineHints& hints, const PairClasses& classes,
+    Separation& state, LineTest& test, const LineHints& hints, const HeadClasses& classes,
     const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
   return separate_clean_block<ProcessorBitCount>(state, test, hints, classes, paths, line, stop,
                                                  out);
@@ -608,7 +613,9 @@ template <class LineTest>
                                                           const LineHints& hints = {},
                                                           VectorWidth width = vector_width()) {
   const SeparationPaths paths = separation_paths(width);
-  const PairClasses classes = hints.pairs != nullptr ? pair_classes(hints.pairs) : PairClasses{};
+  const HeadClasses classes = hints.pairs != nullptr
+                                  ? head_classes(hints.pairs, hints.heads, hints.head_count)
+                                  : HeadClasses{};
   [[maybe_unused]] const bool popcnt = kTakesContinuations<LineTest> && width == VectorWidth::k32;
   Separation state;
   InStream& in = run.in;

@@ -36,7 +36,7 @@ const char* find_start_plain(const StartBytes& starts, const char* from, const c
   return stop;
 }
 
-PairClasses pair_classes(const std::uint64_t* pairs) {
+HeadClasses head_classes(const std::uint64_t* pairs, const LineHead* heads, std::size_t count) {
   // Word 4 * c + k of the table holds the pairs of the second byte c and
   // the first bytes 64 * k to 64 * k + 63.
   std::uint64_t firsts[4] = {};
@@ -44,33 +44,52 @@ PairClasses pair_classes(const std::uint64_t* pairs) {
   // The first bytes of pairs take the eight classes in turn.
   unsigned char first_class[256] = {};
   unsigned next = 0;
-  PairClasses classes{};
+  HeadClasses classes{};
   for (unsigned first = 0; first < 256; ++first) {
     if ((firsts[first / 64] >> first % 64 & 1) == 0) continue;
     first_class[first] = static_cast<unsigned char>(1u << next++ % 8);
-    classes.first_low[first % 16] |= first_class[first];
-    classes.first_high[first / 16] |= first_class[first];
+    classes.low[0][first % 16] |= first_class[first];
+    classes.high[0][first / 16] |= first_class[first];
   }
   for (unsigned word = 0; word < 1024; ++word) {
     for (std::uint64_t bits = pairs[word]; bits != 0; bits &= bits - 1) {
       const unsigned first = 64 * (word % 4) + static_cast<unsigned>(__builtin_ctzll(bits));
       const unsigned second = word / 4;
-      classes.second_low[second % 16] |= first_class[first];
-      classes.second_high[second / 16] |= first_class[first];
+      classes.low[1][second % 16] |= first_class[first];
+      classes.high[1][second / 16] |= first_class[first];
+    }
+  }
+  for (std::size_t k = 2; k < 4; ++k) {
+    for (std::size_t h = 0; h < count; ++h) {
+      const unsigned char at = first_class[heads[h].bytes[0]];
+      if (heads[h].length > k) {
+        classes.low[k][heads[h].bytes[k] % 16] |= at;
+        classes.high[k][heads[h].bytes[k] / 16] |= at;
+      } else {
+        for (int nibble = 0; nibble < 16; ++nibble) {
+          classes.low[k][nibble] |= at;
+          classes.high[k][nibble] |= at;
+        }
+      }
+    }
+    if (count == 0) {
+      std::memset(classes.low[k], 0xFF, 16);
+      std::memset(classes.high[k], 0xFF, 16);
     }
   }
   return classes;
 }
 
-void find_pair_bits_plain(const char* p, std::size_t groups, const PairClasses& classes,
+void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& classes,
                           std::uint64_t* bits) {
   for (std::size_t g = 0; g < groups; ++g, p += 64) {
     std::uint64_t group = 0;
     for (int i = 0; i < 64; ++i) {
-      const auto first = static_cast<unsigned char>(p[i]);
-      const auto second = static_cast<unsigned char>(p[i + 1]);
-      const unsigned shared = classes.first_low[first % 16] & classes.first_high[first / 16] &
-                              classes.second_low[second % 16] & classes.second_high[second / 16];
+      unsigned shared = 0xFF;
+      for (int k = 0; k < 4; ++k) {
+        const auto byte = static_cast<unsigned char>(p[i + k]);
+        shared &= classes.low[k][byte % 16] & classes.high[k][byte / 16];
+      }
       group |= std::uint64_t{shared != 0} << i;
     }
     bits[g] = group;
@@ -80,9 +99,9 @@ void find_pair_bits_plain(const char* p, std::size_t groups, const PairClasses& 
 SeparationPaths separation_paths(VectorWidth width) {
   if constexpr (kBuiltVectors >= VectorWidth::k32)
     if (width == VectorWidth::k32)
-      return {find_group_bits_32, write_with_pairs_32, find_start_32, find_pair_bits_32};
+      return {find_group_bits_32, write_with_pairs_32, find_start_32, find_head_bits_32};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
-      return {find_group_bits_16, write_with_pairs_16, find_start_16, find_pair_bits_plain};
-  return {find_group_bits_plain, write_with_pairs_plain, find_start_plain, find_pair_bits_plain};
+      return {find_group_bits_16, write_with_pairs_16, find_start_16, find_head_bits_plain};
+  return {find_group_bits_plain, write_with_pairs_plain, find_start_plain, find_head_bits_plain};
 }

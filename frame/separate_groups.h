@@ -81,30 +81,40 @@ inline bool may_begin_past_first(const StartBytes& starts, const char* line) {
 // variants read into.
 using FindStart = const char* (*)(const StartBytes& starts, const char* from, const char* stop);
 
-// Classes of bytes, a bit each, for the first two bytes of the lines that
-// may pass: the classes of byte b as a first byte are
-//   first_low[b % 16] & first_high[b / 16],
-// as a second byte the same of second_low and second_high; looked up four
-// bits at a time, so that vectors look up sixteen bytes at once.
-struct PairClasses {
-  unsigned char first_low[16], first_high[16], second_low[16], second_high[16];
+// The first bytes of a string that a line may begin with to pass: `length`
+// of them, four or the whole of a shorter string.
+struct LineHead {
+  unsigned char bytes[4];
+  std::size_t length;
+};
+
+// Classes of bytes, a bit each, for the first four bytes of the lines that
+// may pass: the classes of byte b as the line's byte k are
+//   low[k][b % 16] & high[k][b / 16],
+// looked up four bits at a time, so that vectors look up sixteen bytes at
+// once.
+struct HeadClasses {
+  unsigned char low[4][16], high[4][16];
 };
 
 // Classes in which the two bytes of every pair of `pairs`, the 65,536-bit
-// table of LineHints, share a class; some other pairs may share one too.
-PairClasses pair_classes(const std::uint64_t* pairs);
+// table of LineHints, share a class, and so do the four bytes of each line
+// that begins with one of the `count` heads, any bytes past a shorter head;
+// with no heads, any two bytes after a pair. Some other bytes share one too.
+HeadClasses head_classes(const std::uint64_t* pairs, const LineHead* heads, std::size_t count);
 
 // Of `groups` groups of 64 bytes from p on, bit i of bits[g] for byte i:
-// set where its classes as a first byte and the next byte's as a second
-// share one. Reads the byte past the last group, in the block or its slack.
-using FindPairBits = void (*)(const char* p, std::size_t groups, const PairClasses& classes,
+// set where its classes as a line's first byte and those of the next three
+// bytes as its next three share one. Reads three bytes past the last group,
+// in the block or its slack.
+using FindHeadBits = void (*)(const char* p, std::size_t groups, const HeadClasses& classes,
                               std::uint64_t* bits);
 
 struct SeparationPaths {
   FindGroupBits find_bits;
   WriteWithPairs write;
   FindStart find_start;
-  FindPairBits find_pairs;
+  FindHeadBits find_heads;
 };
 
 // The plain rules.
@@ -112,7 +122,7 @@ void find_group_bits_plain(const char* p, std::size_t groups, unsigned wants, Gr
 std::size_t write_with_pairs_plain(char* to, const char* from, const char* end, const char* chunk,
                                    const std::uint64_t* pairs);
 const char* find_start_plain(const StartBytes& starts, const char* from, const char* stop);
-void find_pair_bits_plain(const char* p, std::size_t groups, const PairClasses& classes,
+void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& classes,
                           std::uint64_t* bits);
 
 // The variants of each width, where the build has it; the 16-byte paths
@@ -125,7 +135,7 @@ void find_group_bits_32(const char* p, std::size_t groups, unsigned wants, Group
 std::size_t write_with_pairs_32(char* to, const char* from, const char* end, const char* chunk,
                                 const std::uint64_t* pairs);
 const char* find_start_32(const StartBytes& starts, const char* from, const char* stop);
-void find_pair_bits_32(const char* p, std::size_t groups, const PairClasses& classes,
+void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& classes,
                        std::uint64_t* bits);
 
 // The paths of `width`, which the build and the processor must have.

@@ -68,26 +68,27 @@ const char* find_start_32(const StartBytes& starts, const char* from, const char
   return find_start_fast<Vectors32>(starts, from, stop);
 }
 
-void find_pair_bits_32(const char* p, std::size_t groups, const PairClasses& classes,
+void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& classes,
                        std::uint64_t* bits) {
   auto table = [](const unsigned char* sixteen) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
   };
-  const __m256i first_low = table(classes.first_low), first_high = table(classes.first_high);
-  const __m256i second_low = table(classes.second_low), second_high = table(classes.second_high);
+  __m256i low[4], high[4];
+  for (int k = 0; k < 4; ++k) low[k] = table(classes.low[k]), high[k] = table(classes.high[k]);
   const __m256i nibble = _mm256_set1_epi8(0x0F), none = _mm256_setzero_si256();
-  auto classes_of = [&](__m256i v, __m256i low, __m256i high) {
+  // The classes of the 32 bytes from `at` on, each as a line's byte k.
+  auto classes_of = [&](const char* at, int k) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     return _mm256_and_si256(
-        _mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
-        _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+        _mm256_shuffle_epi8(low[k], _mm256_and_si256(v, nibble)),
+        _mm256_shuffle_epi8(high[k], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
   };
   for (std::size_t g = 0; g < groups; ++g, p += 64) {
     std::uint64_t group = 0;
     for (int i = 0; i < 64; i += 32) {
-      const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
-      const __m256i shared = _mm256_and_si256(classes_of(here, first_low, first_high),
-                                              classes_of(next, second_low, second_high));
+      const __m256i shared =
+          _mm256_and_si256(_mm256_and_si256(classes_of(p + i, 0), classes_of(p + i + 1, 1)),
+                           _mm256_and_si256(classes_of(p + i + 2, 2), classes_of(p + i + 3, 3)));
       const auto clear =
           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(shared, none)));
       group |= std::uint64_t{~clear} << i;

@@ -12,8 +12,8 @@ inline constexpr std::size_t kBlockSize = std::size_t{1} << 18;
 inline constexpr std::size_t kOutRoom = std::size_t{1} << 14;
 
 // Zero bytes kept after the input bytes of a block, so that a scan may read
-// whole 64-byte groups.
-inline constexpr std::size_t kBlockSlack = 64;
+// whole 64-byte groups and a few bytes past the last.
+inline constexpr std::size_t kBlockSlack = 128;
 
 struct InStream {
   int fd = -1;  // or, with fd -1, the memory below

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -56,6 +58,17 @@ bool cued_twice(const char* text, std::size_t size) {
   while (i < size && is_white(text[i])) ++i;
   const std::string_view rest(text + i, size - i);
   return rest.starts_with("xy") || rest.starts_with("a\t");
+}
+
+// A line ends a block when, past its white bytes, it begins with one of
+// these; some share their first byte or two and differ after them.
+constexpr std::string_view kHeadedCues[] = {"xyxa", "xyx\t", "a\twor", "x x", "\xe9"};
+bool cued_by_heads(const char* text, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size && is_white(text[i])) ++i;
+  const std::string_view rest(text + i, size - i);
+  return std::any_of(std::begin(kHeadedCues), std::end(kHeadedCues),
+                     [&](std::string_view cue) { return rest.starts_with(cue); });
 }
 
 using LineRule = bool (*)(const char*, std::size_t);
@@ -279,17 +292,25 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
 
 // Hints let the loop leave the program's test out: lines of at most so many
 // bytes that pass, judged a group at a time when that is 63 bytes or more,
-// and first two bytes that no passing line begins with. The output must not
+// and first bytes that no passing line begins with. The output must not
 // change: on short lines, and on lines of every kind in blocks with and
 // without zero bytes.
 TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
-  static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64];
+  static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64], headed_pairs[65536 / 64];
+  static LineHead heads[std::size(kHeadedCues)];
+  for (std::size_t k = 0; k < std::size(kHeadedCues); ++k) {
+    heads[k].length = std::min<std::size_t>(kHeadedCues[k].size(), 4);
+    std::memcpy(heads[k].bytes, kHeadedCues[k].data(), heads[k].length);
+  }
   for (unsigned first = 0; first < 256; ++first) {
     for (unsigned second = 0; second < 256; ++second) {
       const unsigned bit = first + 256 * second;
       if (first == 'x') cue_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
       if ((first == 'x' && second == 'y') || (first == 'a' && second == '\t'))
         two_cue_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+      for (const LineHead& head : heads)
+        if (first == head.bytes[0] && (head.length == 1 || second == head.bytes[1]))
+          headed_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
     }
   }
   struct Row {
@@ -308,6 +329,12 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
       {"lines rejected by both of their first two bytes past white",
        cued_twice,
        {.pairs = two_cue_pairs, .pairs_after_white = true}},
+      {"lines rejected by their first four bytes past white",
+       cued_by_heads,
+       {.pairs = headed_pairs,
+        .pairs_after_white = true,
+        .heads = heads,
+        .head_count = std::size(heads)}},
   };
   std::mt19937 random(13);
   for (const Row& row : rows) {
@@ -413,45 +440,62 @@ TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
   }
 }
 
-// The classes of a table of pairs tell every pair in it, and every variant
-// finds the bits of the classes as the plain rule does, on tables of a few
-// pairs to many and on bytes of every kind.
-TEST(SeparationPaths, PairClassesTellEveryPairAndEveryWidthFindsTheirBits) {
+// The classes of a table of pairs tell every pair in it, with any bytes
+// after it, and those of heads every head, with any bytes past a shorter
+// one; every variant finds the bits of the classes as the plain rule does.
+// On a few pairs or heads to many, and on bytes of every kind.
+TEST(SeparationPaths, HeadClassesTellEveryHeadAndEveryWidthFindsTheirBits) {
   std::mt19937 random(23);
-  std::vector<char> chunk(kChunkBytes + 64);
+  std::vector<char> chunk(kChunkBytes + 64 + 3);
   const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
-  for (int round = 0; round < 60; ++round) {
+  auto told = [](const HeadClasses& classes, const unsigned char* four) {
+    unsigned shared = 0xFF;
+    for (int k = 0; k < 4; ++k)
+      shared &= classes.low[k][four[k] % 16] & classes.high[k][four[k] / 16];
+    return shared != 0;
+  };
+  for (int round = 0; round < 120; ++round) {
+    // Rounds of pairs alone, then of heads with the pairs they begin with.
+    const bool by_heads = round >= 60;
     std::uint64_t pairs[65536 / 64] = {};
-    std::vector<unsigned> listed;
-    const auto count = static_cast<unsigned>(1 + random() % (round < 30 ? 12 : 3000));
+    std::vector<LineHead> heads;
+    const auto count = static_cast<unsigned>(1 + random() % (round % 60 < 30 ? 12 : 3000));
     for (unsigned k = 0; k < count; ++k) {
-      const unsigned bit = random() % 65536;
-      pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
-      listed.push_back(bit);
+      LineHead head{};
+      head.length = by_heads ? 1 + random() % 4 : 2;
+      for (unsigned char& byte : head.bytes) byte = static_cast<unsigned char>(random());
+      for (unsigned second = 0; second < 256; ++second) {
+        if (head.length > 1 && second != head.bytes[1]) continue;
+        const unsigned bit = head.bytes[0] + 256 * second;
+        pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+      }
+      heads.push_back(head);
     }
-    const PairClasses classes = pair_classes(pairs);
-    for (unsigned bit = 0; bit < 65536; ++bit) {
-      const auto first = static_cast<unsigned char>(bit % 256);
-      const auto second = static_cast<unsigned char>(bit / 256);
-      const bool told = (classes.first_low[first % 16] & classes.first_high[first / 16] &
-                         classes.second_low[second % 16] & classes.second_high[second / 16]) != 0;
-      const bool in_table = (pairs[bit / 64] >> bit % 64 & 1) != 0;
-      ASSERT_TRUE(told || !in_table) << "round " << round << ", pair " << bit;
+    const HeadClasses classes = by_heads ? head_classes(pairs, heads.data(), heads.size())
+                                         : head_classes(pairs, nullptr, 0);
+    for (const LineHead& head : heads) {
+      for (int fill = 0; fill < 8; ++fill) {
+        unsigned char four[4];
+        for (std::size_t k = 0; k < 4; ++k)
+          four[k] = k < head.length ? head.bytes[k] : static_cast<unsigned char>(random());
+        ASSERT_TRUE(told(classes, four)) << "round " << round << ", head of " << head.length;
+      }
     }
-    // The table's pairs side by side, and bytes of every kind between them.
-    for (std::size_t i = 0; i + 1 < chunk.size(); ++i) {
+    // The heads side by side, and bytes of every kind between them.
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
       if (random() % 2 == 0) {
         chunk[i] = static_cast<char>(random());
         continue;
       }
-      const unsigned bit = listed[random() % listed.size()];
-      chunk[i] = static_cast<char>(bit % 256);
-      chunk[++i] = static_cast<char>(bit / 256);
+      const LineHead& head = heads[random() % heads.size()];
+      for (std::size_t k = 0; k < head.length && i < chunk.size(); ++k, ++i)
+        chunk[i] = static_cast<char>(head.bytes[k]);
+      --i;
     }
     std::uint64_t expected[kChunkGroups], found[kChunkGroups];
-    plain.find_pairs(chunk.data(), kChunkGroups, classes, expected);
+    plain.find_heads(chunk.data(), kChunkGroups, classes, expected);
     for (VectorWidth width : widths()) {
-      separation_paths(width).find_pairs(chunk.data(), kChunkGroups, classes, found);
+      separation_paths(width).find_heads(chunk.data(), kChunkGroups, classes, found);
       for (std::size_t g = 0; g < kChunkGroups; ++g)
         ASSERT_EQ(found[g], expected[g]) << name(width) << ", round " << round << ", group " << g;
     }
