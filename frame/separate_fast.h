@@ -20,6 +20,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if TXTIDY_BUILT_VECTORS >= 32
+#include <immintrin.h>
+#endif
 
 #include "frame/blank.h"
 #include "frame/held_white.h"
@@ -347,6 +350,32 @@ inline std::uint64_t text_ahead(std::uint64_t through, std::uint64_t text) {
   return text;
 }
 
+// How the loop below tells, of the lines of a group that begin at the bits
+// of `begins`, each after a line feed of `feeds`, and end in the group,
+// which are not blank: bit b - 1 set where the line that begins at b holds
+// a byte that `white` leaves clear. By looking ahead from every begin, as
+// text_ahead does.
+struct LookAheadFill {
+  static std::uint64_t of(std::uint64_t feeds, std::uint64_t white, std::uint64_t begins) {
+    return (begins & text_ahead(white & ~feeds, ~white)) >> 1;
+  }
+};
+#if TXTIDY_BUILT_VECTORS >= 32
+// The same with BMI2, where the processor does PEXT and PDEP in a few
+// cycles. The carry of each begin runs through the white bytes after it and
+// lands on its line's first other byte, or on its line feed when it is
+// blank, so that every line lands once and in order: PEXT gathers whether
+// each landed on text, and PDEP puts that back at the begins.
+struct DepositFill {
+  [[gnu::target("bmi2")]] static std::uint64_t of(std::uint64_t feeds, std::uint64_t white,
+                                                  std::uint64_t begins) {
+    const std::uint64_t through = white & ~feeds;
+    const std::uint64_t landed = (through + begins) & ~through;
+    return _pdep_u64(_pext_u64(~white, landed), begins) >> 1;
+  }
+};
+#endif
+
 // This one, for a block without zero bytes when every line of 63 bytes or
 // fewer that is not blank passes, goes a chunk of groups at a time: it finds
 // the chunk's bits, judges the lines that end in each group and marks where
@@ -357,14 +386,14 @@ inline std::uint64_t text_ahead(std::uint64_t through, std::uint64_t text) {
 // before each that is not blank and follows one that passes, and each passes
 // unless it is blank. A line is not blank when it holds a byte that is not
 // white before its line feed, so when it begins with one. It needs none of
-// its caller's hints, and is compiled out of line: inlined beside the loop
-// above, it costs that loop registers. With `kCounts`, the test is told the
-// counts of continuation bytes, arithmetic, a few a group.
-template <bool kCounts, class LineTest>
-[[gnu::noinline]] const char* separate_short_clean_lines(Separation& state, LineTest& test,
-                                                         const SeparationPaths& paths,
-                                                         const char* line, const char* const stop,
-                                                         OutStream& out) {
+// its caller's hints, and is compiled out of line (below): inlined beside
+// the loop above, it costs that loop registers. With `kCounts`, the test is
+// told the counts of continuation bytes, arithmetic, a few a group; `Fill`
+// tells which lines are not blank.
+template <bool kCounts, class Fill, class LineTest>
+[[gnu::always_inline]] inline const char* separate_short_clean_lines(
+    Separation& state, LineTest& test, const SeparationPaths& paths, const char* line,
+    const char* const stop, OutStream& out) {
   bool pending = state.pending;
   std::int64_t inserted = state.inserted;
   GroupBits bits[kChunkGroups];
@@ -425,7 +454,7 @@ template <bool kCounts, class LineTest>
       const std::uint64_t text = ~white | feeds;
       const std::uint64_t passing = ((text - begins) & ends) | std::uint64_t{pending} << first_lf;
       // Bit e where the line after the line feed at e is not blank.
-      const std::uint64_t filled_after = (begins & text_ahead(white & ~feeds, ~white)) >> 1;
+      const std::uint64_t filled_after = Fill::of(feeds, white, begins);
       pairs[g] |= (filled_after & passing) << 1;
       pending = (passing >> last_lf & 1) != 0;
       line = group + last_lf + 1;
@@ -453,6 +482,35 @@ template <bool kCounts, class LineTest>
   state.pending = pending;
   state.inserted = inserted;
   return line;
+}
+
+template <bool kCounts, class LineTest>
+[[gnu::noinline]] const char* separate_short_lines_looking_ahead(Separation& state, LineTest& test,
+                                                                 const SeparationPaths& paths,
+                                                                 const char* line, const char* stop,
+                                                                 OutStream& out) {
+  return separate_short_clean_lines<kCounts, LookAheadFill>(state, test, paths, line, stop, out);
+}
+
+#if TXTIDY_BUILT_VECTORS >= 32
+template <bool kCounts, class LineTest>
+[[gnu::target("bmi2"), gnu::noinline]] const char* separate_short_lines_by_deposit(
+    Separation& state, LineTest& test, const SeparationPaths& paths, const char* line,
+    const char* stop, OutStream& out) {
+  return separate_short_clean_lines<kCounts, DepositFill>(state, test, paths, line, stop, out);
+}
+#endif
+
+// The loop of short lines that the run's paths take.
+template <bool kCounts, class LineTest>
+inline const char* separate_short_clean_block(Separation& state, LineTest& test,
+                                              const SeparationPaths& paths, const char* line,
+                                              const char* stop, OutStream& out) {
+#if TXTIDY_BUILT_VECTORS >= 32
+  if (paths.deposit)
+    return separate_short_lines_by_deposit<kCounts>(state, test, paths, line, stop, out);
+#endif
+  return separate_short_lines_looking_ahead<kCounts>(state, test, paths, line, stop, out);
 }
 
 // This one, for a block without zero bytes, judges only the lines that may
@@ -577,8 +635,8 @@ template <class BitCount, class LineTest>
     // 127; `whole` tells the others.
     if constexpr (kTakesContinuations<LineTest>)
       if (has_high_bytes(line, stop))
-        return separate_short_clean_lines<true>(state, test, paths, line, stop, out);
-    return separate_short_clean_lines<false>(state, test, paths, line, stop, out);
+        return separate_short_clean_block<true>(state, test, paths, line, stop, out);
+    return separate_short_clean_block<false>(state, test, paths, line, stop, out);
   }
   if constexpr (!kTakesContinuations<LineTest>)
     if (hints.pairs != nullptr && has_short_lines(line, stop))

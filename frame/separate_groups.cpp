@@ -99,7 +99,8 @@ void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& 
 SeparationPaths separation_paths(VectorWidth width) {
   if constexpr (kBuiltVectors >= VectorWidth::k32)
     if (width == VectorWidth::k32)
-      return {find_group_bits_32, write_with_pairs_32, find_start_32, find_head_bits_32};
+      return {find_group_bits_32, write_with_pairs_32, find_start_32, find_head_bits_32,
+              has_fast_bit_deposit()};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
       return {find_group_bits_16, write_with_pairs_16, find_start_16, find_head_bits_plain};

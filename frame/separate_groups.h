@@ -115,6 +115,8 @@ struct SeparationPaths {
   WriteWithPairs write;
   FindStart find_start;
   FindHeadBits find_heads;
+  // The loop of short lines tells blank lines with PEXT and PDEP (BMI2).
+  bool deposit = false;
 };
 
 // The plain rules.
@@ -138,5 +140,6 @@ const char* find_start_32(const StartBytes& starts, const char* from, const char
 void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& classes,
                        std::uint64_t* bits);
 
-// The paths of `width`, which the build and the processor must have.
+// The paths of `width`, which the build and the processor must have; those
+// of 32 bytes with `deposit` where the processor has fast BMI2.
 SeparationPaths separation_paths(VectorWidth width);

@@ -25,3 +25,20 @@ VectorWidth vector_width() {
   static const VectorWidth width = find_vector_width();
   return width;
 }
+
+bool has_fast_bit_deposit() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool fast = [] {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("bmi2")) return false;
+    if (__builtin_cpu_is("intel")) return true;
+    // Of AMD's with BMI2, Excavator (family 15h) and Zen 1 and 2 (17h) do
+    // them in microcode.
+    return __builtin_cpu_is("amd") && !__builtin_cpu_is("amdfam15h") &&
+           !__builtin_cpu_is("amdfam17h");
+  }();
+  return fast;
+#else
+  return false;
+#endif
+}

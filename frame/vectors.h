@@ -1,5 +1,6 @@
-// Which vector paths a run takes: the one choice of the fast paths, made once
-// a run from what the build compiled and what the processor has.
+// Which vector paths a run takes, and which bit instructions: the choices of
+// the fast paths, made once a run from what the build compiled and what the
+// processor has.
 #pragma once
 
 enum class VectorWidth { kPlain = 0, k16 = 16, k32 = 32 };
@@ -16,3 +17,8 @@ VectorWidth vector_width();
 inline bool has_wide_vectors() {
   return vector_width() == VectorWidth::k32;
 }
+
+// True when the processor has BMI2 and does its PDEP and PEXT in a few
+// cycles, as Intel's do and AMD's from Zen 3 on; AMD's before take up to
+// hundreds of cycles for them in microcode.
+bool has_fast_bit_deposit();

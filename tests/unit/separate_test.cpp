@@ -359,6 +359,37 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   }
 }
 
+// Which lines of a group are blank, as the loop of short lines tells them
+// with PEXT and PDEP, is what looking ahead from each begin tells: on groups
+// of line feeds, CRs, tabs, spaces and text in runs of every length.
+TEST(SeparateLines, DepositTellsBlankLinesAsLookingAheadDoes) {
+#if TXTIDY_BUILT_VECTORS >= 32
+  if (!__builtin_cpu_supports("bmi2")) GTEST_SKIP() << "the processor has no BMI2";
+  std::mt19937 random(23);
+  const char kinds[] = {'\n', '\r', ' ', '\t', 'a'};
+  char group[64];
+  for (int round = 0; round < 50000; ++round) {
+    const std::size_t longest = 1 + random() % 40;
+    for (std::size_t at = 0; at < 64;) {
+      const char kind = kinds[random() % std::size(kinds)];
+      const std::size_t run = kind == '\n' ? 1 : 1 + random() % longest;
+      for (std::size_t k = 0; k < run && at < 64; ++k) group[at++] = kind;
+    }
+    GroupBits bits;
+    find_group_bits_plain(group, 1, kWhite, &bits);
+    if (bits.feeds == 0) continue;
+    const int last = 63 - __builtin_clzll(bits.feeds);
+    // The lines that begin after a line feed and end in the group.
+    const std::uint64_t begins = (bits.feeds & ~(std::uint64_t{1} << last)) << 1;
+    ASSERT_EQ(DepositFill::of(bits.feeds, bits.white, begins),
+              LookAheadFill::of(bits.feeds, bits.white, begins))
+        << "round " << round << ": " << testing::PrintToString(std::string(group, 64));
+  }
+#else
+  GTEST_SKIP() << "the build has no 32-byte paths";
+#endif
+}
+
 // The bits of each group and the copy with pairs, in every variant this
 // machine has, are those of the plain rules: on bytes of every kind, with
 // pairs anywhere, and from and to anywhere in a chunk.
