@@ -361,12 +361,13 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
 
 // Which lines of a group are blank, as the loop of short lines tells them
 // with PEXT and PDEP, is what looking ahead from each begin tells: on groups
-// of line feeds, CRs, tabs, spaces and text in runs of every length.
+// of line feeds, CRs, tabs, spaces, letters and other text in runs of every
+// length.
 TEST(SeparateLines, DepositTellsBlankLinesAsLookingAheadDoes) {
 #if TXTIDY_BUILT_VECTORS >= 32
   if (!__builtin_cpu_supports("bmi2")) GTEST_SKIP() << "the processor has no BMI2";
   std::mt19937 random(23);
-  const char kinds[] = {'\n', '\r', ' ', '\t', 'a'};
+  const char kinds[] = {'\n', '\r', ' ', '\t', 'a', '\xe9'};
   char group[64];
   for (int round = 0; round < 50000; ++round) {
     const std::size_t longest = 1 + random() % 40;
