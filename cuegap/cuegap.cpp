@@ -1,10 +1,10 @@
 #include "cuegap/cuegap.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "frame/blank.h"
 #include "frame/console.h"
@@ -26,12 +26,75 @@ char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Whether the output is a name of the open configuration file, which opening
-// the output would empty before it is read.
-bool output_is_config(const Settings& settings, const FileId& config) {
-  if (settings.output == nullptr) return false;
-  FileId output = named_file_id(settings.output);
-  return output.regular && same_file(output, config);
+// The configuration is read after the input and the output are opened, so it
+// must be neither: the output would empty it first, or as standard output or
+// a FIFO take the data; a FIFO or pipe that is also the input would give the
+// input's bytes to the configuration. Told by name, before the file is
+// opened, since opening a FIFO waits for its writer.
+void check_config_file(const CuegapSettings& settings) {
+  FileId config = named_file_id(settings.config);
+  FileId output = output_file_id(settings.frame);
+  bool quiet = settings.frame.quiet_given;
+  if ((output.regular || output.fifo) && same_file(output, config))
+    fail_say(quiet, kSameFile, "Error: Output file has same name as configuration file\n");
+  FileId input = input_file_id(settings.frame);
+  if (input.fifo && same_file(input, config))
+    fail_say(quiet, kSameFile, "Error: Input file has same name as configuration file\n");
+}
+
+// A configuration line as far as it is kept: its bytes before its first zero
+// byte, and none past the three letters of a comment, in a block that grows as
+// they come and then becomes the start string's own.
+struct ConfigLine {
+  char* text = nullptr;
+  std::size_t length = 0, room = 0;
+  bool cut = false;  // nothing more of the line is kept
+};
+
+[[noreturn]] void fail_config_memory() {
+  fail_say(false, kConfigFull, "Error allocating memory for config strings.\n");
+}
+
+void keep(ConfigLine& line, const char* bytes, std::size_t n) {
+  const std::size_t need = line.length + n + 1;
+  if (need > line.room) {
+    std::size_t room = std::max(need, line.room + line.room / 2);
+    char* grown = static_cast<char*>(std::realloc(line.text, room));
+    if (grown == nullptr) grown = static_cast<char*>(std::realloc(line.text, room = need));
+    if (grown == nullptr) fail_config_memory();
+    line.text = grown;
+    line.room = room;
+  }
+  std::memcpy(line.text + line.length, bytes, n);
+  line.length += n;
+  line.text[line.length] = '\0';
+}
+
+// Reads the next line, up to and including its line feed or to the end of the
+// configuration, however long. False when there is no more.
+bool read_config_line(InStream& config, ConfigLine& line) {
+  line.length = 0;
+  line.cut = false;
+  bool read = false;
+  while (config.pos < config.end || refill(config)) {
+    read = true;
+    const char* from = config.block + config.pos;
+    const std::size_t available = config.end - config.pos;
+    const void* lf = std::memchr(from, '\n', available);
+    const std::size_t take = lf != nullptr
+                                 ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1
+                                 : available;
+    if (!line.cut) {
+      const void* zero = std::memchr(from, '\0', take);
+      const std::size_t kept =
+          zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - from) : take;
+      keep(line, from, kept);
+      line.cut = zero != nullptr || (line.length >= 3 && is_comment(line.text));
+    }
+    config.pos += take;
+    if (lf != nullptr) break;
+  }
+  return read;
 }
 
 }  // namespace
@@ -71,11 +134,9 @@ void print_cuegap_echo(const CuegapSettings& settings) {
 }
 
 void open_config(const CuegapSettings& settings, InStream& config) {
+  check_config_file(settings);
   int fd = open_for_reading(settings.config);
   if (fd < 0) fail_say(false, kNoConfig, "Cannot open configuration file: %s\n", settings.config);
-  if (output_is_config(settings.frame, descriptor_file_id(fd)))
-    fail_say(settings.frame.quiet, kSameFile,
-             "Error: Output file has same name as configuration file\n");
   config.fd = fd;
   config.text_mode = false;
 }
@@ -86,21 +147,20 @@ bool is_comment(const char* line) {
 }
 
 void load_start_strings(InStream& config, const char* name, StartStrings& list) {
-  std::string line;
-  while (read_whole_line(config, line)) {
-    if (is_blank(line.c_str()) || is_comment(line.c_str())) continue;
+  ConfigLine line;
+  while (read_config_line(config, line)) {
+    if (line.length == 0 || is_blank(line.text) || is_comment(line.text)) continue;
     if (list.count == kMaxStartStrings)
       fail_say(false, kConfigFull, "More than %d start strings in configuration file: %s\n",
                static_cast<int>(kMaxStartStrings), name);
-    std::size_t length = std::strlen(line.c_str());
-    char* text = static_cast<char*>(std::malloc(length + 1));
-    if (text == nullptr)
-      fail_say(false, kConfigFull, "Error allocating memory for config strings.\n");
-    std::memcpy(text, line.c_str(), length + 1);
-    list.text[list.count] = text;
-    list.length[list.count] = length;
+    // The block becomes the string's, cut to its length where it can be.
+    char* text = static_cast<char*>(std::realloc(line.text, line.length + 1));
+    list.text[list.count] = text != nullptr ? text : line.text;
+    list.length[list.count] = line.length;
     ++list.count;
+    line = {};
   }
+  std::free(line.text);
   // A shorter list would quietly change the output, so a failed read ends the run.
   if (config.error != 0) {
     std::fflush(console());

@@ -49,8 +49,9 @@ void print_cuegap_echo(const CuegapSettings& settings);
 
 // Opens the configuration file for reading, byte for byte, onto `config`.
 // A file that cannot be opened, a directory included, ends the run with
-// status 4. An output name for the same file ends it with status 1, since
-// opening the output would empty the file before it is read.
+// status 4. A configuration that is also the output (named, or standard
+// output), or the FIFO or pipe of the input, ends it with status 1 before it
+// is opened.
 void open_config(const CuegapSettings& settings, InStream& config);
 
 // True for a comment line: its first three bytes are R, E and M in any case.
@@ -58,8 +59,9 @@ bool is_comment(const char* line);
 
 // Reads the configuration and stores every line that is neither blank nor a
 // comment as read, line end included, whatever its length: up to its first
-// zero byte, if it holds one. Closes the file. A read error ends the run with
-// status 4; a 101st string, or no memory for one, with status 5.
+// zero byte, if it holds one, and only that much is kept. Closes the file. A
+// read error ends the run with status 4; a 101st string, or no memory for
+// one, with status 5.
 void load_start_strings(InStream& config, const char* name, StartStrings& list);
 
 // Outside exact mode each string is trimmed at both ends, in place, once;

@@ -27,3 +27,9 @@ void fail_write(int error) {
   std::fprintf(stderr, "fputc: %s\n", error_text(error));
   fail(kWriteFails);
 }
+
+void fail_io(const char* doing, const char* what, const char* reason) {
+  std::fflush(console());
+  std::fprintf(stderr, "Error %s %s: %s\n", doing, what, reason);
+  fail(kWriteFails);
+}

@@ -21,3 +21,8 @@
 // A failed write to the output: "fputc: " and the system's text on standard
 // error, status 1.
 [[noreturn]] void fail_write(int error);
+
+// Any other failure to write, or to read back what the run wrote: "Error",
+// what was being done and to what ("writing standard output", "reading
+// temporary file"), a colon and the reason on standard error, status 1.
+[[noreturn]] void fail_io(const char* doing, const char* what, const char* reason);

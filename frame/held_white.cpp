@@ -1,92 +1,89 @@
 #include "frame/held_white.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "frame/fail.h"
+#include "frame/platform.h"
 
 namespace {
 
 // A run of spaces of any length is one run, but white that alternates is a
-// run a byte: past this many runs the oldest go to a temporary file, so that
-// memory does not grow with the line.
+// run a byte: past this many runs they go to the spill, so that memory does
+// not grow with the line.
 constexpr std::size_t kRunsInMemory = 4096;
 constexpr std::size_t kChunk = 1 << 16;
+char chunk[kChunk];  // the bytes on their way to or from the spill
 
-// Writes the runs out to the spill, as bytes, a chunk at a time. A failed
-// write leaves the runs in memory, where they stay from then on; the bytes of
-// the chunk that reached the file are taken off the runs.
-void spill_runs(HeldWhite& held) {
-  if (held.spill == nullptr) {
-    held.spill = std::tmpfile();
-    // Unbuffered, so that what fwrite reports is what the file holds.
-    if (held.spill == nullptr || std::setvbuf(held.spill, nullptr, _IONBF, 0) != 0) {
-      held.spill_failed = true;
-      return;
-    }
+// The held bytes are lost, and with them the output from here on: what came
+// before them is written, and the run ends.
+[[noreturn]] void fail_spill(OutStream& out, const char* doing, const char* reason) {
+  flush(out);
+  fail_io(doing, "temporary file", reason);
+}
+
+void write_spill(OutStream& out, HeldWhite& held, const char* bytes, std::size_t n) {
+  while (n > 0) {
+    int error = 0;
+    long put = write_bytes(held.spill, bytes, n, error);
+    if (put < 0) fail_spill(out, "writing", error_text(error));
+    bytes += put;
+    n -= static_cast<std::size_t>(put);
+    held.spilled += static_cast<std::uint64_t>(put);
   }
-  static char chunk[kChunk];
-  std::size_t first = 0;  // the first run not yet in the file
-  while (first < held.runs.size()) {
-    std::size_t n = 0;
-    for (std::size_t r = first; r < held.runs.size() && n < kChunk; ++r) {
-      const HeldWhite::Run& run = held.runs[r];
-      const std::size_t take =
-          static_cast<std::size_t>(run.count < kChunk - n ? run.count : kChunk - n);
-      std::memset(chunk + n, run.byte, take);
+}
+
+// Writes the runs out to the spill, as bytes, a chunk at a time.
+void spill_runs(OutStream& out, HeldWhite& held) {
+  if (held.spill < 0) {
+    int error = 0;
+    held.spill = open_temporary_file(error);
+    if (held.spill < 0) fail_spill(out, "writing", error_text(error));
+  }
+  std::size_t n = 0;
+  for (const HeldWhite::Run& run : held.runs) {
+    for (std::uint64_t left = run.count; left > 0;) {
+      if (n == kChunk) {
+        write_spill(out, held, chunk, n);
+        n = 0;
+      }
+      const std::size_t take = static_cast<std::size_t>(left < kChunk - n ? left : kChunk - n);
+      __builtin_memset(chunk + n, run.byte, take);
       n += take;
+      left -= take;
     }
-    std::size_t written = std::fwrite(chunk, 1, n, held.spill);
-    held.spilled += written;
-    held.spill_failed = written < n;
-    while (written > 0) {
-      HeldWhite::Run& run = held.runs[first];
-      const std::size_t take = static_cast<std::size_t>(run.count < written ? run.count : written);
-      run.count -= take;
-      written -= take;
-      if (run.count == 0) ++first;
-    }
-    if (held.spill_failed) break;
   }
-  held.runs.erase(held.runs.begin(), held.runs.begin() + static_cast<std::ptrdiff_t>(first));
+  write_spill(out, held, chunk, n);
+  held.runs.clear();
 }
 
 }  // namespace
 
-void hold(HeldWhite& held, const char* white, std::size_t n) {
+void hold(OutStream& out, HeldWhite& held, const char* white, std::size_t n) {
   for (const char* end = white + n; white < end; ++white) {
     if (!held.runs.empty() && held.runs.back().byte == *white) {
       ++held.runs.back().count;
       continue;
     }
-    if (held.runs.size() == kRunsInMemory && !held.spill_failed) spill_runs(held);
+    if (held.runs.size() == kRunsInMemory) spill_runs(out, held);
     held.runs.push_back({*white, 1});
   }
 }
 
 void put_held(OutStream& out, HeldWhite& held) {
-  if (held.spill != nullptr) {
-    std::rewind(held.spill);
-    static char chunk[kChunk];
+  if (held.spill >= 0) {
+    if (int error = rewind_file(held.spill); error != 0)
+      fail_spill(out, "reading", error_text(error));
     while (held.spilled > 0) {
       const std::size_t want =
           held.spilled < kChunk ? static_cast<std::size_t>(held.spilled) : kChunk;
-      errno = 0;
-      const std::size_t got = std::fread(chunk, 1, want, held.spill);
-      if (got == 0) {
-        // The held bytes are lost: the output cannot be written whole.
-        const int error = errno != 0 ? errno : EIO;
-        flush(out);
-        fail_write(error);
-      }
-      put_bytes(out, chunk, got);
-      held.spilled -= got;
+      int error = 0;
+      const long got = read_bytes(held.spill, chunk, want, error);
+      if (got <= 0) fail_spill(out, "reading", got < 0 ? error_text(error) : "it ended early");
+      put_bytes(out, chunk, static_cast<std::size_t>(got));
+      held.spilled -= static_cast<std::uint64_t>(got);
     }
-    std::fclose(held.spill);
-    held.spill = nullptr;
+    close_descriptor(held.spill);
+    held.spill = -1;
   }
   for (const HeldWhite::Run& run : held.runs)
     put_repeated(out, run.byte, static_cast<std::size_t>(run.count));
   held.runs.clear();
-  held.spill_failed = false;
 }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "frame/stream.h"
@@ -15,14 +14,15 @@ struct HeldWhite {
     char byte;
     std::uint64_t count;
   };
-  std::vector<Run> runs;       // the latest bytes, one entry per run of one byte
-  std::FILE* spill = nullptr;  // the earliest, once there were too many runs to keep
-  std::uint64_t spilled = 0;   // bytes in the spill
-  bool spill_failed = false;   // no temporary file could be had or written: all stay in memory
+  std::vector<Run> runs;      // the latest bytes, one entry per run of one byte
+  int spill = -1;             // a temporary file with the earliest, once there were too many runs
+  std::uint64_t spilled = 0;  // bytes in the spill
 };
 
-// Adds n white bytes after those held.
-void hold(HeldWhite& held, const char* white, std::size_t n);
+// Adds n white bytes after those held. Memory holds a bounded number of runs,
+// the spill the rest; when the spill cannot be had or written, the output up
+// to the held bytes is written and the run ends with status 1.
+void hold(OutStream& out, HeldWhite& held, const char* white, std::size_t n);
 
 // Writes every held byte, in order, and empties `held`.
 void put_held(OutStream& out, HeldWhite& held);

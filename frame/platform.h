@@ -18,6 +18,7 @@ inline constexpr int kStandardError = 2;
 struct FileId {
   bool found = false;    // the file exists and could be examined
   bool regular = false;  // a regular file, which opening for writing empties
+  bool fifo = false;     // a pipe or FIFO: what one of its readers takes, no other sees
   std::uint64_t device = 0, node = 0;
 };
 
@@ -33,7 +34,8 @@ inline bool same_file(const FileId& a, const FileId& b) {
 // standard descriptors that is closed is opened on the null device, so that
 // no file the run opens takes its number and receives text meant for it.
 // Where a reader that goes away sends a signal, it is held back, so that
-// console text to such a reader fails quietly instead of ending the run.
+// console text to such a reader fails quietly instead of ending the run; and
+// a write past the file size limit fails with an error instead of ending it.
 // False when a closed descriptor cannot be filled.
 bool prepare_standard_streams();
 
@@ -49,6 +51,15 @@ int open_for_writing(const char* name);
 
 // Returns 0 or the error of the close.
 int close_descriptor(int fd);
+
+// A new temporary file for reading and writing, which goes away when it is
+// closed or the process ends, in the system's directory for such files:
+// $TMPDIR, else /tmp, on POSIX systems; GetTempPath on Windows. Its
+// descriptor, or -1 with `error` set.
+int open_temporary_file(int& error);
+
+// Moves to the start of a file: 0 or the error.
+int rewind_file(int fd);
 
 // At most n bytes, retried after interruptions: the count, 0 at the end of
 // the input, or -1 with `error` set.
@@ -71,6 +82,11 @@ bool is_broken_pipe(int error);
 // run ends by the broken-pipe signal, as it would without the hold, unless
 // the program started with that signal ignored; then this returns.
 void pass_broken_pipe();
+
+// Whether an argument that begins with '/' may name a file from the root, so
+// that it is a switch only when the program has its letter and the value has
+// that switch's form. Where '/' is no path's start it always begins a switch.
+bool slash_may_begin_path();
 
 // Where the last component of a path name begins: after its last directory
 // separator, or after a drive's colon.

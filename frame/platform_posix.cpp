@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -15,6 +18,7 @@ FileId identify(int found, const struct stat& st) {
   if (found != 0) return {};
   return {.found = true,
           .regular = S_ISREG(st.st_mode),
+          .fifo = S_ISFIFO(st.st_mode),
           .device = static_cast<std::uint64_t>(st.st_dev),
           .node = static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -58,6 +62,7 @@ bool prepare_standard_streams() {
     if (!fill_if_closed(fd)) return false;
   sigset_t set = broken_pipe_set();
   sigprocmask(SIG_BLOCK, &set, nullptr);
+  signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
   return true;
 }
 
@@ -76,6 +81,28 @@ int open_for_writing(const char* name) {
 
 int close_descriptor(int fd) {
   return close(fd) == 0 ? 0 : errno;
+}
+
+int open_temporary_file(int& error) {
+  const char* directory = std::getenv("TMPDIR");
+  if (directory == nullptr || *directory == '\0') directory = "/tmp";
+  char path[PATH_MAX];
+  int length = std::snprintf(path, sizeof path, "%s/txtidy-XXXXXX", directory);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) {
+    error = ENAMETOOLONG;
+    return -1;
+  }
+  int fd = mkstemp(path);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  unlink(path);
+  return fd;
+}
+
+int rewind_file(int fd) {
+  return lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno;
 }
 
 long read_bytes(int fd, char* to, std::size_t n, int& error) {
@@ -118,6 +145,10 @@ void pass_broken_pipe() {
   sigset_t set = broken_pipe_set();
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGPIPE);
+}
+
+bool slash_may_begin_path() {
+  return true;
 }
 
 const char* last_path_component(const char* name) {

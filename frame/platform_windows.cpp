@@ -24,8 +24,10 @@ FileId handle_file_id(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return {};
   bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  DWORD type = GetFileType(handle);
   return {.found = true,
-          .regular = !directory && GetFileType(handle) == FILE_TYPE_DISK,
+          .regular = !directory && type == FILE_TYPE_DISK,
+          .fifo = type == FILE_TYPE_PIPE,
           .device = info.dwVolumeSerialNumber,
           .node = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
@@ -101,6 +103,37 @@ int close_descriptor(int fd) {
   return _doserrno != 0 ? static_cast<int>(_doserrno) : ERROR_INVALID_HANDLE;
 }
 
+int open_temporary_file(int& error) {
+  char directory[MAX_PATH + 1], path[MAX_PATH];
+  DWORD length = GetTempPathA(sizeof directory, directory);
+  if (length == 0 || length > sizeof directory) {
+    error = length == 0 ? last_error() : ERROR_BUFFER_OVERFLOW;
+    return -1;
+  }
+  if (GetTempFileNameA(directory, "txt", 0, path) == 0) {
+    error = last_error();
+    return -1;
+  }
+  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = last_error();
+    DeleteFileA(path);
+    return -1;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    error = ERROR_TOO_MANY_OPEN_FILES;
+    CloseHandle(handle);
+  }
+  return fd;
+}
+
+int rewind_file(int fd) {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(handle_of(fd), start, nullptr, FILE_BEGIN) ? 0 : last_error();
+}
+
 long read_bytes(int fd, char* to, std::size_t n, int& error) {
   DWORD got = 0;
   if (ReadFile(handle_of(fd), to, chunk(n), &got, nullptr)) return static_cast<long>(got);
@@ -141,6 +174,12 @@ bool is_broken_pipe(int error) {
 }
 
 void pass_broken_pipe() {}
+
+// Here '/' begins a switch, as it always has; a path from the root begins
+// with a drive or a '\', or holds a further '/'.
+bool slash_may_begin_path() {
+  return false;
+}
 
 // After the last '\' or '/', or after the colon of a drive letter: D:a.b
 // names a.b in the current directory of drive D.

@@ -24,19 +24,13 @@ bool writes_standard_output(const Settings& settings) {
   return settings.pipe && settings.output == nullptr;
 }
 
-// Opening the output empties it, and appending to the input never ends, so
-// a regular file that is also the input, under whatever name or as standard
-// output, must not take the output.
+// Opening the output empties a regular file, and appending to the input never
+// ends; a FIFO read and written by one run waits for ever on itself. So a
+// file that is also the input, under whatever name or as standard output,
+// must not take the output. Devices, such as the null device, may.
 bool is_input_file(const Settings& settings) {
-  FileId output;
-  if (writes_standard_output(settings))
-    output = descriptor_file_id(kStandardOutput);
-  else if (settings.output != nullptr)
-    output = named_file_id(settings.output);
-  if (!output.regular) return false;
-  FileId input = reads_standard_input(settings) ? standard_input_id()
-                                                : named_file_id(or_empty(settings.input));
-  return same_file(input, output);
+  FileId output = output_file_id(settings);
+  return (output.regular || output.fifo) && same_file(input_file_id(settings), output);
 }
 
 int open_input(const Program& program, const Settings& settings) {
@@ -89,6 +83,16 @@ void allocate_buffers(const Program& program, const Settings& settings, Run& run
 }
 
 }  // namespace
+
+FileId input_file_id(const Settings& settings) {
+  return reads_standard_input(settings) ? standard_input_id()
+                                        : named_file_id(or_empty(settings.input));
+}
+
+FileId output_file_id(const Settings& settings) {
+  if (writes_standard_output(settings)) return descriptor_file_id(kStandardOutput);
+  return settings.output != nullptr ? named_file_id(settings.output) : FileId{};
+}
 
 void start_run(const Program& program, const Settings& settings) {
   if (!settings.quiet) print_banner(program);

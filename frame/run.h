@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "frame/platform.h"
 #include "frame/program.h"
 #include "frame/settings.h"
 #include "frame/stream.h"
@@ -24,9 +25,14 @@ struct Run {
 void start_run(const Program& program, const Settings& settings);
 
 // Refuses an output that would overwrite the input: the same name, another
-// name of the same regular file, or standard output on that file. The message
-// shows unless -Q was given.
+// name of the same regular file or FIFO, or standard output on that file. The
+// message shows unless -Q was given.
 void check_names(const Settings& settings);
+
+// The files that the input and the output are: the named ones, or the
+// standard streams that stand in for them in pipe mode.
+FileId input_file_id(const Settings& settings);
+FileId output_file_id(const Settings& settings);
 
 // The two echo lines of the names, in the program's wording.
 void print_echo(const Program& program, const Settings& settings);

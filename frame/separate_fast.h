@@ -593,7 +593,7 @@ template <class LineTest>
       holding = false;
     }
     if (holding)
-      hold(held, from, take);
+      hold(out, held, from, take);
     else
       put_bytes(out, from, take);
     in.pos += take;

@@ -1,5 +1,7 @@
 #include "frame/switches.h"
 
+#include <cstring>
+
 std::int32_t read_switch_number(const char* value, Overflow overflow) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(value);
   while (*p == ' ' || (*p >= 9 && *p <= 13)) ++p;
@@ -21,4 +23,17 @@ std::int32_t read_switch_number(const char* value, Overflow overflow) {
   std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
   if (negative) bits = 0u - bits;
   return static_cast<std::int32_t>(bits);
+}
+
+bool has_switch_form(const Switch& entry, const char* value) {
+  if (std::holds_alternative<FlagSwitch>(entry.kind)) return *value == '\0';
+  if (std::holds_alternative<NumberSwitch>(entry.kind)) {
+    if (*value == '\0') return true;
+    if (*value == '+' || *value == '-') ++value;
+    const std::size_t digits = std::strspn(value, "0123456789");
+    return digits > 0 && value[digits] == '\0';
+  }
+  if (const auto* own = std::get_if<OwnSwitch>(&entry.kind))
+    return own->form == nullptr || own->form(value);
+  return true;
 }

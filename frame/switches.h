@@ -38,9 +38,11 @@ struct TextSwitch {
   const char* too_long;   // printed with the field's size - 1
 };
 // A program's own reading of a value into its own field: it ends the process
-// on a bad value; `quiet` tells whether a -Q has been read so far.
+// on a bad value; `quiet` tells whether a -Q has been read so far. `form`
+// tells the values it is written with, all when it is absent.
 struct OwnSwitch {
   std::function<void(const Program& program, const char* value, bool quiet)> read;
+  bool (*form)(const char* value) = nullptr;
 };
 
 struct Switch {
@@ -59,9 +61,15 @@ Switch text_switch(char letter, char (&field)[N], const char* too_long) {
   return {letter, TextSwitch{field, too_long}};
 }
 template <class Read>
-Switch own_switch(char letter, Read read) {
-  return {letter, OwnSwitch{std::move(read)}};
+Switch own_switch(char letter, Read read, bool (*form)(const char* value) = nullptr) {
+  return {letter, OwnSwitch{std::move(read), form}};
 }
+
+// Whether `value` is written as the switch's values are: nothing for a flag;
+// an optional sign and digits, or nothing, for a number; any text for a text
+// value; the program's own form for its own kind. Where '/' may begin a path,
+// a '/' argument is a switch only with a value of its switch's form.
+bool has_switch_form(const Switch& entry, const char* value);
 
 // Reads a switch value as a decimal number: white bytes 9 to 13 and 32 at the
 // start skipped, an optional sign, the digits up to the first other byte (none

@@ -16,13 +16,6 @@ namespace {
 // The switch of pipe mode, the same letter in every program.
 constexpr char kPipeLetter = 'p';
 
-// An argument that begins with '-' or '/' is a switch, except an absolute
-// path: one that begins with '/' and holds a further '/'.
-bool is_switch(const char* argument) {
-  if (argument[0] == '-') return true;
-  return argument[0] == '/' && std::strchr(argument + 1, '/') == nullptr;
-}
-
 char fold_letter(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -32,6 +25,18 @@ const Switch* find_switch(std::span<const Switch> switches, char letter) {
   for (const Switch& entry : switches)
     if (entry.letter == letter) return &entry;
   return nullptr;
+}
+
+// An argument that begins with '-' is a switch. One that begins with '/' is a
+// switch too, unless it is a path from the root: one that holds a further
+// '/', or, where '/' may begin a path, one that is not one of the program's
+// letters with a value of that switch's form.
+bool is_switch(const char* argument, std::span<const Switch> switches) {
+  if (argument[0] == '-') return true;
+  if (argument[0] != '/' || std::strchr(argument + 1, '/') != nullptr) return false;
+  if (!slash_may_begin_path()) return true;
+  const Switch* entry = find_switch(switches, fold_letter(argument[1]));
+  return entry != nullptr && has_switch_form(*entry, argument + 2);
 }
 
 void take_switch(const Switch& entry, const char* value, const Program& program,
@@ -71,7 +76,7 @@ void answer_help_or_version(int argc, char** argv, const Program& program) {
     if (std::fflush(stdout) != 0) {
       int error = errno;
       if (is_broken_pipe(error)) pass_broken_pipe();
-      fail_write(error);
+      fail_io("writing", "standard output", std::strerror(error));
     }
     fail(kOk);
   }
@@ -79,11 +84,11 @@ void answer_help_or_version(int argc, char** argv, const Program& program) {
 
 // Whether standard output will carry the output data: a pipe switch and
 // fewer than two names, told apart as the walk tells them apart.
-bool output_on_standard_output(int argc, char** argv) {
+bool output_on_standard_output(int argc, char** argv, std::span<const Switch> switches) {
   bool pipe = false;
   int names = 0;
   for (int i = 1; i < argc; ++i) {
-    if (!is_switch(argv[i]))
+    if (!is_switch(argv[i], switches))
       ++names;
     else if (fold_letter(argv[i][1]) == kPipeLetter)
       pipe = true;
@@ -106,11 +111,11 @@ void parse_arguments(int argc, char** argv, const Program& program,
   if (!prepare_standard_streams()) fail(kFailed);
   answer_help_or_version(argc, argv, program);
   // Known before the walk, so that its own messages stay out of the data.
-  if (output_on_standard_output(argc, argv)) send_console_to_standard_error();
+  if (output_on_standard_output(argc, argv, switches)) send_console_to_standard_error();
 
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    if (is_switch(argument)) {
+    if (is_switch(argument, switches)) {
       char letter = fold_letter(argument[1]);
       const Switch* entry = find_switch(switches, letter);
       if (entry == nullptr) fail_usage(program, settings.quiet, program.status.bad_letter);

@@ -96,6 +96,12 @@ void read_codes(const Program& program, PatternRole role, const char* value, boo
   pattern.kind = PatternKind::kCodes;
 }
 
+// The two ways a string is written: in single quotes, or as a list of codes.
+bool is_pattern_form(const char* value) {
+  if (value[0] == '\'') return value[std::strlen(value) - 1] == '\'';
+  return value[std::strspn(value, "0123456789,")] == '\0';
+}
+
 void print_one_echo(const Pattern& pattern, const char* string_format, const char* codes_text) {
   if (pattern.kind == PatternKind::kQuoted) {
     std::fprintf(console(), string_format, pattern.text);
@@ -126,18 +132,22 @@ const Program kSwapsy{
 std::array<Switch, 6> swapsy_switches(SwapsySettings& settings) {
   return {
       number_switch('b', settings.frame.buffer_size, kBufferSize),
-      own_switch('f',
-                 [&settings](const Program& program, const char* value, bool quiet) {
-                   read_pattern_value(program, PatternRole::kFind, value, quiet, settings.find);
-                 }),
+      own_switch(
+          'f',
+          [&settings](const Program& program, const char* value, bool quiet) {
+            read_pattern_value(program, PatternRole::kFind, value, quiet, settings.find);
+          },
+          is_pattern_form),
       flag_switch('i', settings.ignore_case),
       flag_switch('p', settings.frame.pipe),
       flag_switch('q', settings.frame.quiet),
-      own_switch('r',
-                 [&settings](const Program& program, const char* value, bool quiet) {
-                   read_pattern_value(program, PatternRole::kReplacement, value, quiet,
-                                      settings.replacement);
-                 }),
+      own_switch(
+          'r',
+          [&settings](const Program& program, const char* value, bool quiet) {
+            read_pattern_value(program, PatternRole::kReplacement, value, quiet,
+                               settings.replacement);
+          },
+          is_pattern_form),
   };
 }
 

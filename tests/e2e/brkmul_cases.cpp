@@ -91,6 +91,10 @@ const std::vector<Case>& cases() {
            .files = {{"in.txt", ""}},
            .out = echo("in.txt", "out.txt", 10),
            .expect = {{"out.txt", ""}}},
+          {.name = "every letter after / in its switch's form is that switch",
+           .args = {"/L+2", "/p", "/q", "in.txt", "out.txt"},
+           .files = {{"in.txt", "a\nb"}},
+           .expect = {{"out.txt", "a\r\n\r\nb"}}},
           {.name = "pipe mode with an input name writes only the data",
            .args = {"-P", "-L2", "in.txt"},
            .files = {{"in.txt", "a\rb"}},
@@ -140,6 +144,7 @@ const std::vector<Case>& cases() {
        .usage = kUsage,
        .extension = ".eol",
        .input_fails = 2,
-       .console_into_dev_stdout = echo("in.txt", "/dev/stdout")});
+       .console_into_dev_stdout = echo("in.txt", "/dev/stdout"),
+       .slash_paths = {"/lf.txt", "/L1x", "/Px", "/Qx"}});
   return rows;
 }

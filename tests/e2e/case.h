@@ -37,6 +37,9 @@ struct Case {
   bool out_closed = false;       // or standard output
   bool out_append = false;       // out_file is opened for appending, as by >>
   long stack_kib = 0;            // when set, the stack limit, as by ulimit -s
+  long memory_kib = 0;           // when set, the address space limit, as by ulimit -v
+  long file_kib = 0;             // when set, the file size limit, as by ulimit -f
+  std::vector<std::string> env = {};  // NAME=VALUE settings added to the environment
   Platform platform = Platform::kBoth;
 };
 

@@ -95,7 +95,8 @@ const FrameTexts kStreamTexts{.banner = "\nCOLFILL v1.0\n",
                               .input_fails = 1,
                               .bad_letter = 1,
                               .console_into_dev_stdout = echo("in.txt", "/dev/stdout"),
-                              .pipe_cannot_open_input = ""};
+                              .pipe_cannot_open_input = "",
+                              .slash_paths = {"/tabs.out", "/T4x", "/Px", "/Qx"}};
 
 std::vector<Case> own_rows() {
   return with_expands({
@@ -119,6 +120,10 @@ std::vector<Case> own_rows() {
        .files = {{"in.txt", std::string(12, '\t')}},
        .out = echo("in.txt", "out.txt", 0) + counts(12),
        .expect = {{"out.txt", ""}}},
+      {.name = "every letter after / in its switch's form is that switch",
+       .args = {"/T+2", "/p", "/q", "in.txt", "out.txt"},
+       .files = {{"in.txt", "a\tb"}},
+       .expect = {{"out.txt", "a  b"}}},
       {.name = "pipe mode with an input name writes only the data",
        .args = {"-P", "-T2", "in.txt"},
        .files = {{"in.txt", "a\tb\r\n"}},

@@ -6,6 +6,56 @@ namespace {
 
 const std::string kMiB(std::size_t{1} << 20, 'x');
 
+// White that alternates, a run a byte: far more runs than memory holds.
+std::string alternating_white() {
+  std::string white;
+  for (int i = 0; i < 600000; ++i) white += " \t";
+  return white;
+}
+
+// The white bytes that begin the line after a pending pair, held until the
+// line's first other byte tells whether the pair goes before them. Memory
+// holds a few runs of them; the rest go to a temporary file, and where that
+// cannot be had or written, the run writes all before them and fails.
+std::vector<Case> held_white_rows(const FrameTexts& texts) {
+  const std::string white = alternating_white();
+  const std::string in = texts.pending_line + white + "x\n";
+  return {
+      {.name = "held white through a temporary file in TMPDIR, in bounded memory",
+       .args = {"-P", "white.txt"},
+       .files = {{"white.txt", in}},
+       .setup = "mkdir tmp",
+       .out = texts.pending_line + "\r\n" + white + "x\n",
+       .memory_kib = 20000,
+       .env = {"TMPDIR=tmp"},
+       .platform = Platform::kLinux},
+      {.name = "held white with a TMPDIR that does not exist: all before it, then status 1",
+       .args = {"-P", "white.txt"},
+       .files = {{"white.txt", in}},
+       .status = 1,
+       .out = texts.pending_line,
+       .err = "Error writing temporary file: No such file or directory\n",
+       .memory_kib = 20000,
+       .env = {"TMPDIR=nodir"},
+       .platform = Platform::kLinux},
+      {.name = "held white past the file size limit: all before it, status 1, no signal",
+       .args = {"-P", "white.txt"},
+       .files = {{"white.txt", in}},
+       .status = 1,
+       .out = texts.pending_line,
+       .err = "Error writing temporary file: File too large\n",
+       .file_kib = 256,
+       .platform = Platform::kLinux},
+  };
+}
+
+// What the program says, in pipe mode, of an input that cannot be opened.
+std::string pipe_cannot_open(const FrameTexts& texts, const std::string& name) {
+  std::string text = texts.pipe_cannot_open_input;
+  if (std::size_t at = text.find("nofile"); at != std::string::npos) text.replace(at, 6, name);
+  return text;
+}
+
 }  // namespace
 
 std::vector<Case> frame_rows(const FrameTexts& texts) {
@@ -65,6 +115,14 @@ std::vector<Case> frame_rows(const FrameTexts& texts) {
        .status = texts.input_fails,
        .err = "Error reading /proc/self/mem: Input/output error\n",
        .expect = {{"out.txt", ""}},
+       .platform = Platform::kLinux},
+      {.name = "an output past the file size limit is a failed write, no signal",
+       .args = {"-Q", "in.txt", "out.txt"},
+       .files = {{"in.txt", std::string(300000, 'x')}},
+       .status = 1,
+       .err = "fputc: File too large\n",
+       .expect = {{"out.txt", std::string(65536, 'x')}},
+       .file_kib = 64,
        .platform = Platform::kLinux},
       {.name = "output on /dev/full",
        .args = {"-Q", "in.txt", "/dev/full"},
@@ -154,6 +212,8 @@ std::vector<Case> frame_rows(const FrameTexts& texts) {
        .out_read_limit = 1,
        .platform = Platform::kWindows},
   };
+  if (!texts.pending_line.empty())
+    for (Case& row : held_white_rows(texts)) rows.push_back(std::move(row));
   for (Case& row : rows) {
     row.name = "frame: " + row.name;
     row.args.insert(row.args.begin(), texts.switches.begin(), texts.switches.end());
@@ -200,6 +260,17 @@ std::vector<Case> stream_rows(const FrameTexts& texts) {
        .out_file = "in.txt",
        .out_append = true,
        .platform = Platform::kLinux},
+      // Opened for writing and for reading by one run, a FIFO would wait for ever
+      // on itself.
+      {.name = "one FIFO by two names is refused",
+       .args = {"-Q", "ff", "./ff"},
+       .setup = "mkfifo ff",
+       .status = 1,
+       .platform = Platform::kLinux},
+      {.name = "one device by two names is no same file",
+       .args = {"-Q", "/dev/null", "null"},
+       .setup = "ln -s /dev/null null",
+       .platform = Platform::kLinux},
       {.name = "output named /dev/stdout: the data in the file, the console on standard error",
        .args = {"in.txt", "/dev/stdout"},
        .files = {{"in.txt", kDosText}, {"o.txt", "old text, longer than the output\n"}},
@@ -233,13 +304,29 @@ std::vector<Case> stream_rows(const FrameTexts& texts) {
       {.name = "--version: the name line and the suite's",
        .args = {"--version", "--help"},
        .out = name_line + "txtidy 1.0\n"},
-      {.name = "--version into a full disk is a failed write",
+      {.name = "--version into a full disk: Error writing standard output",
        .args = {"--version"},
        .status = 1,
-       .err = "fputc: No space left on device\n",
+       .err = "Error writing standard output: No space left on device\n",
+       .out_file = "/dev/full",
+       .platform = Platform::kLinux},
+      {.name = "--help into a full disk: Error writing standard output",
+       .args = {"--help"},
+       .status = 1,
+       .err = "Error writing standard output: No space left on device\n",
        .out_file = "/dev/full",
        .platform = Platform::kLinux},
   };
+  // Every letter of the program in a form its switch does not take, a letter
+  // it has not, and '/' alone: each a name from the root, on Linux.
+  std::vector<std::string> paths = texts.slash_paths;
+  paths.insert(paths.end(), {"/zz.txt", "/"});
+  for (const std::string& path : paths)
+    rows.push_back({.name = path + " is a path, no switch",
+                    .args = {"-P", path},
+                    .status = texts.input_fails,
+                    .err = pipe_cannot_open(texts, path),
+                    .platform = Platform::kLinux});
   for (Case& row : rows) {
     row.name = "streams: " + row.name;
     row.args.insert(row.args.begin(), texts.switches.begin(), texts.switches.end());

@@ -24,6 +24,11 @@ struct FrameTexts {
   std::string console_into_dev_stdout = {};
   // The message of an input that cannot be opened, when pipe mode forces quiet.
   std::string pipe_cannot_open_input = "Cannot open input file: nofile\n";
+  // A line after which the program puts a pair, in a program that separates.
+  std::string pending_line = {};
+  // Arguments that begin with '/' but are none of the program's switches in
+  // their form: on Linux, paths.
+  std::vector<std::string> slash_paths = {};
 };
 
 // Lines with CR LF and a Ctrl-Z between them, which a named input keeps.
@@ -34,8 +39,9 @@ inline const std::string kDosText =
 std::vector<Case> frame_rows(const FrameTexts& texts);
 
 // Rows for the standard streams, alike in all six programs: closed standard
-// descriptors, standard output as the input or as the named output, messages
-// kept out of the data, a small stack, and --help and --version.
+// descriptors, standard output as the input or as the named output, a FIFO by
+// two names, messages kept out of the data, a small stack, --help and
+// --version; and the arguments that begin with '/' but are paths.
 std::vector<Case> stream_rows(const FrameTexts& texts);
 
 // A program's own rows followed by the frame's and the standard streams'.

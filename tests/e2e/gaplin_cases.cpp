@@ -186,7 +186,11 @@ const std::vector<Case>& cases() {
           {.name = "no arguments", .args = {}, .status = 1, .out = kUsage},
           {.name = "no arguments but -Q", .args = {"-Q"}, .status = 1},
           {.name = "unknown letter", .args = {"-C8", "in.txt"}, .status = 255, .out = kUsage},
-          {.name = "bare slash", .args = {"/", "in.txt"}, .status = 255, .out = kUsage},
+          // On Linux '/' alone is the root directory, a name (a frame row).
+          only_on(Platform::kWindows, {.name = "bare slash on Windows: a switch without a letter",
+                                       .args = {"/", "in.txt"},
+                                       .status = 255,
+                                       .out = kUsage}),
           {.name = "third name", .args = {"a", "b", "c"}, .status = 255, .out = kUsage},
           {.name = "third name after -Q", .args = {"-Q", "a", "b", "c"}, .status = 255},
           {.name = "line length above range",
@@ -221,7 +225,12 @@ const std::vector<Case>& cases() {
            .args = {"-B70000", "in.txt"},
            .status = 255,
            .out = kRange},
-          quiet("-B25000 and /b1000x pass", {"-B25000", "/b1000x"}, "ab\n", "ab\n"),
+          quiet("-B25000 and /b1000 pass", {"-B25000", "/b1000"}, "ab\n", "ab\n"),
+          only_on(Platform::kWindows,
+                  quiet("on Windows /b1000x is still -B1000", {"/b1000x"}, "ab\n", "ab\n")),
+          quiet("every letter after / in its switch's form is that switch",
+                {"/w", "/s+50", "/L80", "/N-1", "/b1000", "/p", "/q"}, "  abc\nlonger line\n",
+                "  abc\n\r\nlonger line\n"),
           {.name = "missing input",
            .args = {"nofile"},
            .status = 2,
@@ -260,6 +269,8 @@ const std::vector<Case>& cases() {
        .input_fails = 2,
        .dos_out = "a\r\n\r\nb\x1a"
                   "c\r\n",
-       .console_into_dev_stdout = echo("in.txt", "/dev/stdout")});
+       .console_into_dev_stdout = echo("in.txt", "/dev/stdout"),
+       .pending_line = "short\n",
+       .slash_paths = {"/Bx", "/L60x", "/N+", "/Px", "/Qx", "/S5.txt", "/Wide"}});
   return rows;
 }

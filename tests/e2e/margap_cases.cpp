@@ -147,7 +147,11 @@ const std::vector<Case>& cases() {
            .args = {"-B5000", "-B50", "x"},
            .status = 255,
            .out = "Buffer size must be 1000 - 25000\n"},
-          quiet("-B25000 and /b1000x pass", {"-B25000", "/b1000x"}, "a\n", "a\n"),
+          quiet("-B25000 and /b1000 pass", {"-B25000", "/b1000"}, "a\n", "a\n"),
+          only_on(Platform::kWindows,
+                  quiet("on Windows /b1000x is still -B1000", {"/b1000x"}, "a\n", "a\n")),
+          quiet("every letter after / in its switch's form is that switch",
+                {"/C+2", "/b1000", "/p", "/q"}, "  a\nb\n", "  a\n\r\nb\n"),
           quiet("-C alone reads 0", {"-C"}, "a\nb\n", "a\n\r\nb\n"),
           {.name = "a value after a blank is a name",
            .args = {"-Q", "-C", "8"},
@@ -223,6 +227,8 @@ const std::vector<Case>& cases() {
        .extension = ".mgp",
        .input_fails = 254,
        .usage_before_output_failure = false,
-       .console_into_dev_stdout = echo("in.txt", "/dev/stdout")});
+       .console_into_dev_stdout = echo("in.txt", "/dev/stdout"),
+       .pending_line = "        indented\n",
+       .slash_paths = {"/Bx", "/C4x", "/Cx", "/Px", "/Qx"}});
   return rows;
 }

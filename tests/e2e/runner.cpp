@@ -31,6 +31,19 @@ namespace {
 std::vector<std::string> g_command;  // the program, or wine and the program
 Platform g_platform = Platform::kLinux;
 
+// A tree built with AddressSanitizer builds this runner so too, and its
+// programs reserve more address space than a row's limit allows.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUNNER_SANITIZED
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(RUNNER_SANITIZED)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string escape(const std::string& bytes) {
   std::string text;
   for (unsigned char c : bytes) {
@@ -112,10 +125,16 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
     if (c.in_closed) close(0);
     if (c.out_closed) close(1);
     signal(SIGPIPE, c.sigpipe_ignored ? SIG_IGN : SIG_DFL);
-    if (c.stack_kib > 0) {
-      rlimit stack{static_cast<rlim_t>(c.stack_kib) * 1024,
-                   static_cast<rlim_t>(c.stack_kib) * 1024};
-      if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(127);
+    for (auto [resource, kib] :
+         {std::pair{RLIMIT_STACK, c.stack_kib}, std::pair{RLIMIT_AS, c.memory_kib},
+          std::pair{RLIMIT_FSIZE, c.file_kib}}) {
+      if (kib <= 0) continue;
+      rlimit limit{static_cast<rlim_t>(kib) * 1024, static_cast<rlim_t>(kib) * 1024};
+      if (setrlimit(resource, &limit) != 0) _exit(127);
+    }
+    for (const std::string& setting : c.env) {
+      std::size_t equals = setting.find('=');
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
     std::vector<std::string> words = g_command;
     if (cmd_opens_files) words = {g_command[0], "cmd", "/c", windows_path(g_command[1])};
@@ -216,6 +235,7 @@ TEST_P(EndToEnd, Run) {
   const Case& c = GetParam();
   if (c.platform != Platform::kBoth && c.platform != g_platform)
     GTEST_SKIP() << "a row for the other system";
+  if (c.memory_kib > 0 && kSanitized) GTEST_SKIP() << "a memory limit for a sanitized program";
   std::filesystem::path dir;
   ASSERT_NO_FATAL_FAILURE(make_row_directory(c, &dir));
   Outcome outcome = run(c, dir);

@@ -235,6 +235,9 @@ const std::vector<Case>& cases() {
                finds("a") + replaces("y") + kCaseSensitive, "a\n", "y\n", 1),
           swap("switch letters in either case", {"/f'a'", "-r'y'"},
                finds("a") + replaces("y") + kCaseSensitive, "a\n", "y\n", 1),
+          swap("every letter after / in its switch's form is that switch",
+               {"/F'A'", "/R66,67", "/i", "/b1000", "/p"},
+               finds("A") + replaces_codes("66 67 ") + kIgnoringCase, "xay\n", "xBCy\n", 1),
           swap("255 codes fit", {"-F" + codes_of(std::string(255, 'a'))},
                finds_codes(echoed_codes(std::string(255, 'a'))) + replaces_codes("") +
                    kCaseSensitive,
@@ -353,6 +356,7 @@ const std::vector<Case>& cases() {
        .bad_letter = 1,
        .console_into_dev_stdout =
            echo("in.txt", "/dev/stdout", finds("zz") + replaces_codes("") + kCaseSensitive) +
-           summary(0)});
+           summary(0),
+       .slash_paths = {"/Bx", "/Fname", "/F'a", "/F1.5", "/Ix", "/Px", "/Qx", "/R'b"}});
   return rows;
 }

@@ -55,10 +55,8 @@ TestSettings walk(std::vector<std::string> args) {
       number_switch('t', s.tab, kWrapping),
       number_switch('n', s.absolute, kNoRange),
       text_switch('c', s.config, "Name longer than %d\n"),
-      own_switch('f',
-                 [&s](const Program&, const char* value, bool quiet) {
-                   s.handled += std::string(quiet ? "q:" : ":") + value;
-                 }),
+      own_switch('f', [&s](const Program&, const char* value,
+                           bool quiet) { s.handled += std::string(quiet ? "q:" : ":") + value; }),
   };
   args.insert(args.begin(), "test");
   std::vector<char*> argv;
@@ -107,7 +105,7 @@ TEST(Walk, FillsTheRecordAndAppliesDefaults) {
   EXPECT_EQ(s.absolute, kUnset);
   EXPECT_FALSE(s.frame.quiet || s.frame.pipe || s.wide);
 
-  s = walk({"/W", "-wx", "/B2000x", "-l5", "-L7", "a", "-Cname", "b", "-Fone", "-f'two'"});
+  s = walk({"/W", "-wx", "/B2000", "-l5", "-L7", "a", "-Cname", "b", "-Fone", "-f'two'"});
   EXPECT_TRUE(s.wide);
   EXPECT_EQ(s.frame.buffer_size, 2000);
   EXPECT_EQ(s.length, 7);
@@ -140,6 +138,20 @@ TEST(Walk, NamesAndPipeMode) {
   EXPECT_EQ(s.input, "/home/me/a.txt");
   EXPECT_EQ(s.output, "/tmp/b");
 
+  // Here '/' begins a path unless a letter of the table and a value of its
+  // switch's form follow.
+  s = walk({"/Wx", "/B2000x", "/l+5", "/t", "/q"});
+  EXPECT_EQ(s.input, "/Wx");
+  EXPECT_EQ(s.output, "/B2000x");
+  EXPECT_EQ(s.length, 5);
+  EXPECT_EQ(s.tab, 0);
+  EXPECT_TRUE(s.frame.quiet);
+  s = walk({"/", "/l-", "/Cn.m", "/fv"});
+  EXPECT_EQ(s.input, "/");
+  EXPECT_EQ(s.output, "/l-");
+  EXPECT_STREQ(s.config, "n.m");
+  EXPECT_EQ(s.handled, ":v");
+
   s = walk({"-C", "8"});
   EXPECT_STREQ(s.config, "");
   EXPECT_EQ(s.input, "8");
@@ -155,12 +167,23 @@ TEST(WalkDeathTest, EachFaultHasItsStatus) {
     std::vector<std::string> args;
     int status;
   } rows[] = {
-      {{"-B999", "x"}, 255},       {{"-B25001", "x"}, 255},  {{"-B99999", "x"}, 255},
-      {{"x", "-B"}, 255},          {{"-Q", "-L1001"}, 255},  {{"-L1001", "-Q"}, 255},
-      {{"-T201", "x"}, 255},       {{"-Cabcdefgh", "x"}, 255}, {{"-Z", "x"}, 1},
-      {{"-", "x"}, 1},             {{"-9", "x"}, 1},         {{"-Q", "-Z"}, 1},
-      {{"a", "b", "c"}, 2},        {{"-Q", "a", "b", "c"}, 2}, {{}, 3},
-      {{"-Q"}, 3},                 {{"-W"}, 3},
+      {{"-B999", "x"}, 255},
+      {{"-B25001", "x"}, 255},
+      {{"-B99999", "x"}, 255},
+      {{"x", "-B"}, 255},
+      {{"-Q", "-L1001"}, 255},
+      {{"-L1001", "-Q"}, 255},
+      {{"-T201", "x"}, 255},
+      {{"-Cabcdefgh", "x"}, 255},
+      {{"-Z", "x"}, 1},
+      {{"-", "x"}, 1},
+      {{"-9", "x"}, 1},
+      {{"-Q", "-Z"}, 1},
+      {{"a", "b", "c"}, 2},
+      {{"-Q", "a", "b", "c"}, 2},
+      {{}, 3},
+      {{"-Q"}, 3},
+      {{"-W"}, 3},
   };
   for (const Row& row : rows)
     EXPECT_EXIT(walk(row.args), testing::ExitedWithCode(row.status), "") << row.args.size();
