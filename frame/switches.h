@@ -60,8 +60,9 @@ template <std::size_t N>
 Switch text_switch(char letter, char (&field)[N], const char* too_long) {
   return {letter, TextSwitch{field, too_long}};
 }
+// `form` may be nullptr: any value.
 template <class Read>
-Switch own_switch(char letter, Read read, bool (*form)(const char* value) = nullptr) {
+Switch own_switch(char letter, bool (*form)(const char* value), Read read) {
   return {letter, OwnSwitch{std::move(read), form}};
 }
 

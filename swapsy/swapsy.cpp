@@ -132,22 +132,18 @@ const Program kSwapsy{
 std::array<Switch, 6> swapsy_switches(SwapsySettings& settings) {
   return {
       number_switch('b', settings.frame.buffer_size, kBufferSize),
-      own_switch(
-          'f',
-          [&settings](const Program& program, const char* value, bool quiet) {
-            read_pattern_value(program, PatternRole::kFind, value, quiet, settings.find);
-          },
-          is_pattern_form),
+      own_switch('f', is_pattern_form,
+                 [&settings](const Program& program, const char* value, bool quiet) {
+                   read_pattern_value(program, PatternRole::kFind, value, quiet, settings.find);
+                 }),
       flag_switch('i', settings.ignore_case),
       flag_switch('p', settings.frame.pipe),
       flag_switch('q', settings.frame.quiet),
-      own_switch(
-          'r',
-          [&settings](const Program& program, const char* value, bool quiet) {
-            read_pattern_value(program, PatternRole::kReplacement, value, quiet,
-                               settings.replacement);
-          },
-          is_pattern_form),
+      own_switch('r', is_pattern_form,
+                 [&settings](const Program& program, const char* value, bool quiet) {
+                   read_pattern_value(program, PatternRole::kReplacement, value, quiet,
+                                      settings.replacement);
+                 }),
   };
 }
 

@@ -55,8 +55,10 @@ TestSettings walk(std::vector<std::string> args) {
       number_switch('t', s.tab, kWrapping),
       number_switch('n', s.absolute, kNoRange),
       text_switch('c', s.config, "Name longer than %d\n"),
-      own_switch('f', [&s](const Program&, const char* value,
-                           bool quiet) { s.handled += std::string(quiet ? "q:" : ":") + value; }),
+      own_switch('f', nullptr,
+                 [&s](const Program&, const char* value, bool quiet) {
+                   s.handled += std::string(quiet ? "q:" : ":") + value;
+                 }),
   };
   args.insert(args.begin(), "test");
   std::vector<char*> argv;
