@@ -76,23 +76,14 @@ bool read_config_line(InStream& config, ConfigLine& line) {
   line.length = 0;
   line.cut = false;
   bool read = false;
-  while (config.pos < config.end || refill(config)) {
+  for (LineStretch stretch{}; !stretch.ends_line;) {
+    stretch = take_line_stretch(config);
+    if (stretch.size == 0) break;
     read = true;
-    const char* from = config.block + config.pos;
-    const std::size_t available = config.end - config.pos;
-    const void* lf = std::memchr(from, '\n', available);
-    const std::size_t take = lf != nullptr
-                                 ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1
-                                 : available;
-    if (!line.cut) {
-      const void* zero = std::memchr(from, '\0', take);
-      const std::size_t kept =
-          zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - from) : take;
-      keep(line, from, kept);
-      line.cut = zero != nullptr || (line.length >= 3 && is_comment(line.text));
-    }
-    config.pos += take;
-    if (lf != nullptr) break;
+    if (line.cut) continue;
+    const std::size_t kept = strnlen(stretch.bytes, stretch.size);
+    keep(line, stretch.bytes, kept);
+    line.cut = kept < stretch.size || (line.length >= 3 && is_comment(line.text));
   }
   return read;
 }

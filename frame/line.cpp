@@ -23,18 +23,23 @@ std::size_t read_line(char* line, std::size_t limit, InStream& in) {
   return n;
 }
 
+LineStretch take_line_stretch(InStream& in) {
+  if (in.pos == in.end && !refill(in)) return {nullptr, 0, false};
+  const char* from = in.block + in.pos;
+  const std::size_t available = in.end - in.pos;
+  const void* lf = std::memchr(from, '\n', available);
+  const std::size_t take =
+      lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1 : available;
+  in.pos += take;
+  return {from, take, lf != nullptr};
+}
+
 bool read_whole_line(InStream& in, std::string& line) {
   line.clear();
-  while (in.pos < in.end || refill(in)) {
-    const char* from = in.block + in.pos;
-    std::size_t available = in.end - in.pos;
-    const void* lf = std::memchr(from, '\n', available);
-    std::size_t take = lf != nullptr
-                           ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1
-                           : available;
-    line.append(from, take);
-    in.pos += take;
-    if (lf != nullptr) break;
+  for (LineStretch stretch{}; !stretch.ends_line;) {
+    stretch = take_line_stretch(in);
+    if (stretch.size == 0) break;
+    line.append(stretch.bytes, stretch.size);
   }
   return !line.empty();
 }

@@ -22,6 +22,16 @@ std::size_t read_line(char* line, std::size_t limit, InStream& in);
 // to the end of the input, however long it is. False when there is no more.
 bool read_whole_line(InStream& in, std::string& line);
 
+// The next stretch of the current line that one input block holds, taken from
+// the input: up to and including the line feed, or to the block's end. Empty
+// at the end of the input.
+struct LineStretch {
+  const char* bytes;
+  std::size_t size;
+  bool ends_line;  // it holds the line feed
+};
+LineStretch take_line_stretch(InStream& in);
+
 // Bit i is set where p[i] is a line feed: 64 bytes a step, so that a line
 // costs a few instructions and no mispredicted loop. Groups may reach up to
 // 63 bytes past a block's end, into its slack.
