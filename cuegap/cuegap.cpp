@@ -11,7 +11,7 @@
 #include "frame/fail.h"
 #include "frame/line.h"
 #include "frame/platform.h"
-#include "frame/separate_fast.h"
+#include "frame/separate_lines.h"
 #include "frame/trim.h"
 
 namespace {
@@ -165,33 +165,94 @@ void load_start_strings(InStream& config, const char* name, StartStrings& list) 
 
 namespace {
 
-void set_pair(StartStrings& list, unsigned first, unsigned second) {
+void set_first_two(StartStrings& list, unsigned first, unsigned second) {
   const unsigned bit = first + 256 * second;
-  list.pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+  list.first_two[bit / 64] |= std::uint64_t{1} << bit % 64;
+}
+
+// Whether string a sorts before string b: by their bytes without sign, a
+// string before those that it begins.
+bool sorts_before(const StartStrings& list, std::size_t a, std::size_t b) {
+  const std::size_t common = std::min(list.length[a], list.length[b]);
+  const int order = std::memcmp(list.text[a], list.text[b], common);
+  return order != 0 ? order < 0 : list.length[a] < list.length[b];
 }
 
 }  // namespace
 
 void prepare_start_strings(StartStrings& list, bool exact) {
-  static_assert(kMaxStartStrings < 256, "string numbers fit a byte");
-  list.first.fill(0);
-  list.pairs.fill(0);
-  // Chained back to front, so that each chain runs in list order.
-  for (std::size_t i = list.count; i-- > 0;) {
+  static_assert(kMaxStartStrings < 256, "string indexes fit a byte");
+  list.first_two.fill(0);
+  list.from.fill(0);
+  list.to.fill(0);
+  for (std::size_t i = 0; i < list.count; ++i) {
     if (!exact) list.length[i] = std::strlen(trim_both(list.text[i]));
+    list.order[i] = static_cast<std::uint8_t>(i);
     auto byte = static_cast<unsigned char>(list.text[i][0]);
-    list.next[i] = list.first[byte];
-    list.first[byte] = static_cast<std::uint8_t>(i + 1);
     for (unsigned second = 0; second < 256; ++second)
       if (list.length[i] == 1 || second == static_cast<unsigned char>(list.text[i][1]))
-        set_pair(list, byte, second);
+        set_first_two(list, byte, second);
+  }
+  std::sort(list.order.begin(), list.order.begin() + static_cast<std::ptrdiff_t>(list.count),
+            [&list](std::size_t a, std::size_t b) { return sorts_before(list, a, b); });
+  for (std::size_t k = list.count; k-- > 0;) {
+    auto byte = static_cast<unsigned char>(list.text[list.order[k]][0]);
+    if (list.to[byte] == 0) list.to[byte] = static_cast<std::uint8_t>(k + 1);
+    list.from[byte] = static_cast<std::uint8_t>(k);
   }
 }
 
 namespace {
 
+// The walk at a line's first byte of text: the strings that begin with it.
+// Blank lines are never stored, so every string has a first byte to match.
+[[gnu::always_inline]] inline StartWalk start_walk(const StartStrings& list, char first) {
+  const auto byte = static_cast<unsigned char>(first);
+  return {.lo = list.from[byte], .hi = list.to[byte], .matched = 1};
+}
+
+// Walks on over text[0, n). The strings of the part share the bytes walked,
+// so that one as long as them comes first, and the others are sorted by
+// their next byte: each byte of the line narrows the part by two binary
+// searches. A string holds no zero byte, so a zero byte of the line ends
+// the walk there, as if the line ended.
+[[gnu::always_inline]] inline void walk_on(const StartStrings& list, StartWalk& walk,
+                                           const char* text, std::size_t n) {
+  for (std::size_t i = 0;; ++i) {
+    if (walk.lo >= walk.hi || walk.found) return;
+    if (list.length[list.order[walk.lo]] == walk.matched) {
+      walk.found = true;
+      return;
+    }
+    if (i == n) return;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    auto at = [&list, &walk](std::size_t k) {
+      return static_cast<unsigned char>(list.text[list.order[k]][walk.matched]);
+    };
+    std::size_t lo = walk.lo, hi = walk.hi;
+    while (lo < hi) {  // the first string whose byte is not below `byte`
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (at(mid) < byte)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    std::size_t end = lo;
+    for (std::size_t top = walk.hi; end < top;) {  // the first whose byte is above it
+      const std::size_t mid = end + (top - end) / 2;
+      if (at(mid) <= byte)
+        end = mid + 1;
+      else
+        top = mid;
+    }
+    walk.lo = lo;
+    walk.hi = end;
+    ++walk.matched;
+  }
+}
+
 // The test itself, inlined into the separation loop, where it runs for every
-// line.
+// line that first_two lets through.
 [[gnu::always_inline]] inline bool starts_with_one(const char* line, std::size_t size,
                                                    const StartStrings& list, bool exact) {
   // A trimmed string ends in a byte that is not white, so a line whose leading
@@ -205,22 +266,12 @@ namespace {
   std::size_t left = static_cast<std::size_t>(end - text);
   // A text of one byte has no second; a string of two or more then fails,
   // and none holds a zero byte.
-  if (!has_pair(list.pairs.data(), static_cast<unsigned char>(*text),
-                left >= 2 ? static_cast<unsigned char>(text[1]) : 0))
+  if (left == 0 || !has_first_two(list.first_two.data(), static_cast<unsigned char>(*text),
+                                  left >= 2 ? static_cast<unsigned char>(text[1]) : 0))
     return false;
-  // Blank lines are never stored, so every string has a first byte to match.
-  // A string holds no zero byte, so a zero byte of the line fails the
-  // compare there, as if the line ended; most strings that begin with the
-  // line's first byte part from it at the second.
-  for (std::size_t n = list.first[static_cast<unsigned char>(*text)]; n != 0;
-       n = list.next[n - 1]) {
-    std::size_t length = list.length[n - 1];
-    const char* start = list.text[n - 1];
-    if (length <= left && (length < 2 || text[1] == start[1]) &&
-        std::memcmp(text, start, length) == 0)
-      return true;
-  }
-  return false;
+  StartWalk walk = start_walk(list, *text);
+  walk_on(list, walk, text + 1, left - 1);
+  return walk.found;
 }
 
 }  // namespace
@@ -230,16 +281,13 @@ bool begins_with_start_string(const char* line, std::size_t size, const StartStr
   return starts_with_one(line, size, list, exact);
 }
 
-bool StartStringTest::whole(const char* text, std::size_t length) const {
+bool StartStringTest::whole(const char* text, std::size_t length, std::size_t) const {
   return starts_with_one(text, length, *list, exact);
 }
 
 void StartStringTest::begin() {
   skipping = !exact;
-  matched = 0;
-  found = false;
-  alive = list->count;
-  still.fill(true);
+  walk = {.lo = 0, .hi = list->count};
 }
 
 void StartStringTest::take(const char* text, std::size_t n) {
@@ -248,19 +296,7 @@ void StartStringTest::take(const char* text, std::size_t n) {
     if (n == 0) return;
     skipping = false;
   }
-  for (std::size_t k = 0; k < list->count && alive > 0 && !found; ++k) {
-    if (!still[k]) continue;
-    // Every string is longer than the text matched so far, or it was found.
-    std::size_t rest = list->length[k] - matched;
-    std::size_t compare = rest < n ? rest : n;
-    if (std::memcmp(text, list->text[k] + matched, compare) != 0) {
-      still[k] = false;
-      --alive;
-    } else if (compare == rest) {
-      found = true;
-    }
-  }
-  matched += n;
+  walk_on(*list, walk, text, n);
 }
 
 std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact) {
@@ -270,9 +306,9 @@ std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool 
     heads[i].length = std::min<std::size_t>(list.length[i], 4);
     std::memcpy(heads[i].bytes, list.text[i], heads[i].length);
   }
-  return separate_lines(run, test, {},
-                        {.pairs = list.pairs.data(),
-                         .pairs_after_white = !exact,
+  return separate_lines(run, test,
+                        {.first_two = list.first_two.data(),
+                         .first_two_after_white = !exact,
                          .heads = heads.data(),
                          .head_count = list.count});
 }

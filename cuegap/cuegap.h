@@ -22,20 +22,30 @@ inline constexpr char kDefaultConfig[] = "cuegap.cfg";
 inline constexpr std::size_t kMaxStartStrings = 100;
 
 // The start strings in the order of their lines, each in a heap block of its
-// own, then a null end mark. For the matching, the strings that begin with a
-// byte are chained: `first` holds the number (index + 1) of the first such
-// string, 0 for none, and `next` the number of the next one. Before the
-// chains, `pairs` tells most lines apart: bit b + 256 * c is set when a string
-// begins with the byte b followed by c, or is b alone. A line whose first two
-// bytes, past its white bytes outside exact mode, are no such pair cannot
-// pass.
+// own, then a null end mark. For the matching, `order` holds their indexes
+// sorted by their bytes, each string before those it begins, and `from[b]`
+// to `to[b]` the part of `order` of the strings that begin with the byte b,
+// so that a line is matched by one walk over its first bytes that narrows
+// the part to the strings that begin with them (StartWalk). Before the walk,
+// `first_two` tells most lines apart: bit b + 256 * c is set when a string
+// begins with the byte b followed by c, or is b alone. A line whose first
+// two bytes, past its white bytes outside exact mode, are no such pair
+// cannot pass.
 struct StartStrings {
   std::array<char*, kMaxStartStrings + 1> text{};
   std::array<std::size_t, kMaxStartStrings> length{};
   std::size_t count = 0;
-  std::array<std::uint8_t, 256> first{};
-  std::array<std::uint8_t, kMaxStartStrings> next{};
-  std::array<std::uint64_t, 65536 / 64> pairs{};
+  std::array<std::uint8_t, kMaxStartStrings> order{};
+  std::array<std::uint8_t, 256> from{}, to{};
+  std::array<std::uint64_t, 65536 / 64> first_two{};
+};
+
+// A line's walk through the sorted strings: order[lo, hi) are those that
+// begin with the `matched` bytes of the line's text walked so far.
+struct StartWalk {
+  std::size_t lo = 0, hi = 0;
+  std::size_t matched = 0;
+  bool found = false;  // a whole string matched
 };
 
 extern const Program kCuegap;
@@ -65,7 +75,7 @@ bool is_comment(const char* line);
 void load_start_strings(InStream& config, const char* name, StartStrings& list);
 
 // Outside exact mode each string is trimmed at both ends, in place, once;
-// then the chains by first byte are built.
+// then they are sorted for the walk.
 void prepare_start_strings(StartStrings& list, bool exact);
 
 // The test of a line that is not blank: outside exact mode the line with its
@@ -76,22 +86,18 @@ bool begins_with_start_string(const char* line, std::size_t size, const StartStr
                               bool exact);
 
 // The same test for the separation loop, also on a line as it streams
-// through: the strings that the line has matched so far are followed
-// stretch by stretch.
+// through: the walk goes on stretch by stretch.
 struct StartStringTest {
   const StartStrings* list = nullptr;
   bool exact = false;
 
-  bool skipping = true;     // leading white bytes, outside exact mode
-  std::size_t matched = 0;  // bytes of the line's text compared so far
-  bool found = false;       // a whole string matched
-  std::size_t alive = 0;    // strings that still match
-  std::array<bool, kMaxStartStrings> still{};
+  bool skipping = true;  // leading white bytes, outside exact mode
+  StartWalk walk{};
 
-  bool whole(const char* text, std::size_t length) const;
+  bool whole(const char* text, std::size_t length, std::size_t continuations) const;
   void begin();
   void take(const char* text, std::size_t n);
-  bool passes() const { return found; }
+  bool passes() const { return walk.found; }
 };
 
 // The transformation: the separation loop with the test above. Returns the

@@ -30,17 +30,21 @@ std::size_t write_with_pairs_plain(char* to, const char* from, const char* end, 
   return static_cast<std::size_t>(to - start);
 }
 
-const char* find_start_plain(const StartBytes& starts, const char* from, const char* stop) {
-  for (const char* p = from; p < stop; ++p)
-    if (*p == '\n' && may_start(starts, p[1]) && may_begin_past_first(starts, p + 1)) return p + 1;
+const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop) {
+  for (const char* p = from; p < stop; ++p) {
+    if (*p != '\n') continue;
+    int k = 0;
+    while (k < count && static_cast<unsigned char>(p[1 + k]) == byte) ++k;
+    if (k == count) return p + 1;
+  }
   return stop;
 }
 
-HeadClasses head_classes(const std::uint64_t* pairs, const LineHead* heads, std::size_t count) {
+HeadClasses head_classes(const std::uint64_t* first_two, const LineHead* heads, std::size_t count) {
   // Word 4 * c + k of the table holds the pairs of the second byte c and
   // the first bytes 64 * k to 64 * k + 63.
   std::uint64_t firsts[4] = {};
-  for (unsigned word = 0; word < 1024; ++word) firsts[word % 4] |= pairs[word];
+  for (unsigned word = 0; word < 1024; ++word) firsts[word % 4] |= first_two[word];
   // The first bytes of pairs take the eight classes in turn.
   unsigned char first_class[256] = {};
   unsigned next = 0;
@@ -52,7 +56,7 @@ HeadClasses head_classes(const std::uint64_t* pairs, const LineHead* heads, std:
     classes.high[0][first / 16] |= first_class[first];
   }
   for (unsigned word = 0; word < 1024; ++word) {
-    for (std::uint64_t bits = pairs[word]; bits != 0; bits &= bits - 1) {
+    for (std::uint64_t bits = first_two[word]; bits != 0; bits &= bits - 1) {
       const unsigned first = 64 * (word % 4) + static_cast<unsigned>(__builtin_ctzll(bits));
       const unsigned second = word / 4;
       classes.low[1][second % 16] |= first_class[first];
@@ -99,10 +103,10 @@ void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& 
 SeparationPaths separation_paths(VectorWidth width) {
   if constexpr (kBuiltVectors >= VectorWidth::k32)
     if (width == VectorWidth::k32)
-      return {find_group_bits_32, write_with_pairs_32, find_start_32, find_head_bits_32,
+      return {find_group_bits_32, write_with_pairs_32, find_lead_32, find_head_bits_32,
               has_fast_bit_deposit()};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
-      return {find_group_bits_16, write_with_pairs_16, find_start_16, find_head_bits_plain};
-  return {find_group_bits_plain, write_with_pairs_plain, find_start_plain, find_head_bits_plain};
+      return {find_group_bits_16, write_with_pairs_16, find_lead_16, find_head_bits_plain};
+  return {find_group_bits_plain, write_with_pairs_plain, find_lead_plain, find_head_bits_plain};
 }

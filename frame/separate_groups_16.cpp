@@ -12,6 +12,6 @@ std::size_t write_with_pairs_16(char* to, const char* from, const char* end, con
       });
 }
 
-const char* find_start_16(const StartBytes& starts, const char* from, const char* stop) {
-  return find_start_fast<Vectors16>(starts, from, stop);
+const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop) {
+  return find_lead_of<Vectors16>(byte, count, from, stop);
 }

@@ -64,8 +64,8 @@ std::size_t write_with_pairs_32(char* to, const char* from, const char* end, con
   return write_with_pairs_fast<Vectors32>(to, from, end, chunk, pairs, write_group_spread);
 }
 
-const char* find_start_32(const StartBytes& starts, const char* from, const char* stop) {
-  return find_start_fast<Vectors32>(starts, from, stop);
+const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop) {
+  return find_lead_of<Vectors32>(byte, count, from, stop);
 }
 
 void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& classes,

@@ -66,54 +66,39 @@ inline unsigned __int128 runs_of(unsigned __int128 bits, int count) {
   return bits;
 }
 
-// find_start_plain 64 bytes a step: the line feeds of a group and whether
-// the byte after each may start a line; with a repeated start byte, whether
+// find_lead_plain 64 bytes a step: the line feeds of a group and whether
+// the byte after each is the lead byte; with a run of more than one, whether
 // so many follow, from the bits of that byte in the group and in the 16
-// bytes after it, when they lie before `stop`. `kOneByte`: the start bytes
-// are one byte and no white.
-template <class V, bool kOneByte>
-const char* find_start_of(const StartBytes& starts, const char* from, const char* stop) {
+// bytes after it, when they lie before `stop`.
+template <class V>
+const char* find_lead_of(unsigned char byte, int count, const char* from, const char* stop) {
   constexpr int kSteps = 64 / V::kBytes;
   const typename V::Vector lf = V::splat('\n');
-  const typename V::Vector first = V::splat(static_cast<char>(starts.bytes[0]));
+  const typename V::Vector lead = V::splat(static_cast<char>(byte));
   for (const char* group = from; group < stop; group += 64) {
     typename V::Vector starting[kSteps], found[kSteps];
     typename V::Vector any = V::splat(0);
     for (int i = 0; i < kSteps; ++i) {
-      const typename V::Vector next = V::load(group + i * V::kBytes + 1);
-      if constexpr (kOneByte) {
-        starting[i] = V::equal(next, first);
-      } else {
-        starting[i] = starts.white ? white_bytes<V>(next) : V::splat(0);
-        for (int k = 0; k < starts.count; ++k)
-          starting[i] =
-              V::either(starting[i], V::equal(next, V::splat(static_cast<char>(starts.bytes[k]))));
-      }
+      starting[i] = V::equal(V::load(group + i * V::kBytes + 1), lead);
       found[i] = V::both(V::equal(V::load(group + i * V::kBytes), lf), starting[i]);
       any = V::either(any, found[i]);
     }
     if (V::top_bits(any) == 0) continue;
     std::uint64_t bits = 0;
     for (int i = 0; i < kSteps; ++i) bits |= std::uint64_t{V::top_bits(found[i])} << i * V::kBytes;
-    if (kOneByte && starts.repeat > 1) {
+    if (count > 1) {
       // Bit i for byte i + 1.
       std::uint64_t next = 0, after = 0;
       for (int i = 0; i < kSteps; ++i)
         next |= std::uint64_t{V::top_bits(starting[i])} << i * V::kBytes;
-      if (group + 64 < stop) after = V::top_bits(V::equal(V::load(group + 65), first));
+      if (group + 64 < stop) after = V::top_bits(V::equal(V::load(group + 65), lead));
       bits &= static_cast<std::uint64_t>(
-          runs_of(next | static_cast<unsigned __int128>(after) << 64, starts.repeat));
+          runs_of(next | static_cast<unsigned __int128>(after) << 64, count));
       if (bits == 0) continue;
     }
     return group + __builtin_ctzll(bits) + 1;
   }
   return stop;
-}
-
-template <class V>
-const char* find_start_fast(const StartBytes& starts, const char* from, const char* stop) {
-  if (!starts.white && starts.count == 1) return find_start_of<V, true>(starts, from, stop);
-  return find_start_of<V, false>(starts, from, stop);
 }
 
 // Copies the n bytes at `from` to `to` (n at most 64), storing 64 bytes.

@@ -5,7 +5,7 @@
 
 #include "frame/blank.h"
 #include "frame/console.h"
-#include "frame/separate_fast.h"
+#include "frame/separate_lines.h"
 
 namespace {
 
@@ -121,5 +121,5 @@ std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings) {
   test.count_leading = settings.count_leading;
   // A line of at most limit + 1 bytes, its line feed included, measures at
   // most limit.
-  return separate_lines(run, test, {}, {.passes_within = test.limit + 1});
+  return separate_lines(run, test, {.passes_within = test.limit + 1, .counts_continuations = true});
 }

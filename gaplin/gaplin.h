@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frame/blank.h"
+#include "frame/line_hints.h"
 #include "frame/program.h"
 #include "frame/run.h"
 #include "frame/settings.h"
@@ -65,23 +66,19 @@ struct ShortLineTest {
   bool too_long = false;  // the text so far measures more than the limit, valid or not
   Utf8Check utf8;
 
-  // Inline, since the separation loop asks it of most lines.
-  bool whole(const char* text, std::size_t length) const {
-    // Valid or not, a text measures at least its lead bytes and at most its
-    // bytes, so most lines are told without the check; ASCII by its bytes.
+  // Inline, since the separation loop asks it of most lines. Valid or not,
+  // a text measures at least its lead bytes and at most its bytes, so most
+  // lines are told without the check; ASCII by its bytes. A count of
+  // continuation bytes is of a line in an input block: all in what trimming
+  // leaves, since white bytes are none.
+  bool whole(const char* text, std::size_t length, std::size_t continuations) const {
     if (length <= limit) return true;
     trim_line_in_place(text, length, count_leading);
     if (length <= limit) return true;
+    if (continuations != kUncounted)
+      return length - continuations <= limit && is_valid_utf8_in_block(text, length);
     if (is_ascii(text, length) || count_leads(text, length) > limit) return false;
     return is_valid_utf8(text, length);
-  }
-  // The same for a line in an input block, told how many continuation bytes
-  // it holds: all in what trimming leaves, since white bytes are none.
-  bool whole_counted(const char* text, std::size_t length, std::size_t continuations) const {
-    if (length <= limit) return true;
-    trim_line_in_place(text, length, count_leading);
-    if (length <= limit || length - continuations > limit) return length <= limit;
-    return is_valid_utf8_in_block(text, length);
   }
   void begin();
   void take(const char* text, std::size_t n);

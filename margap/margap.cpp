@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "frame/console.h"
-#include "frame/separate_fast.h"
+#include "frame/separate_lines.h"
 
 namespace {
 
@@ -54,9 +54,11 @@ void print_margap_echo(const MargapSettings& settings) {
   std::fprintf(console(), "begins past column number %d.\n", settings.column);
 }
 
+LineHints indent_hints(int column) {
+  return {.lead_byte = ' ', .lead_count = std::min(column, 8)};
+}
+
 std::int64_t separate_indented_lines(Run& run, int column) {
-  // A line that passes begins with `column` spaces.
-  StartBytes starts{.any = column == 0, .count = 1, .bytes = {' '}, .repeat = std::min(column, 8)};
   IndentTest test{.column = column};
-  return separate_lines(run, test, starts);
+  return separate_lines(run, test, indent_hints(column));
 }

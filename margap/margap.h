@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/line_hints.h"
 #include "frame/program.h"
 #include "frame/run.h"
 #include "frame/settings.h"
@@ -45,7 +46,7 @@ struct IndentTest {
   std::uint64_t spaces = 0;  // of a line as it streams through
   bool counting = true;      // no other byte seen yet
 
-  bool whole(const char* text, std::size_t length) const {
+  bool whole(const char* text, std::size_t length, std::size_t /*continuations*/) const {
     return begins_past_column(text, length, column);
   }
   void begin() {
@@ -61,6 +62,10 @@ struct IndentTest {
   }
   bool passes() const { return spaces >= static_cast<std::uint64_t>(column); }
 };
+
+// What IndentTest tells the separation loop besides: a line that passes
+// begins with `column` spaces, of which the loop looks for up to eight.
+LineHints indent_hints(int column);
 
 // The transformation: a blank line after every line indented past the column;
 // returns the number of blank lines put in.

@@ -89,12 +89,12 @@ TEST(Gaplin, StreamedAndCountedTestsAreTheWholeTest) {
           std::string line;
           for (std::size_t c = code; line.size() < length; c /= kSize) line += alphabet[c % kSize];
           if (is_blank(line.data(), line.size())) continue;
-          bool whole = test.whole(line.data(), line.size());
+          bool whole = test.whole(line.data(), line.size(), kUncounted);
           ASSERT_EQ(whole, measured_length(line.data(), line.size(), count_leading) <= limit);
           std::size_t continuations = 0;
           for (char byte : line) continuations += (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
           const std::string block = in_block(line, '\x80');
-          ASSERT_EQ(test.whole_counted(block.data(), line.size(), continuations), whole)
+          ASSERT_EQ(test.whole(block.data(), line.size(), continuations), whole)
               << testing::PrintToString(line) << ", limit " << limit;
           for (std::size_t cut = 0; cut <= length; ++cut) {
             test.begin();
@@ -116,12 +116,12 @@ TEST(Gaplin, TheDefaultLimitInUtf8) {
   test.limit = 64;
   std::string letters;
   for (int i = 0; i < 64; ++i) letters += "\xd0\xb6";
-  EXPECT_TRUE(test.whole(letters.data(), letters.size()));
+  EXPECT_TRUE(test.whole(letters.data(), letters.size(), kUncounted));
   std::string more = letters + "\xd0\xb6";
-  EXPECT_FALSE(test.whole(more.data(), more.size()));
+  EXPECT_FALSE(test.whole(more.data(), more.size(), kUncounted));
   std::string invalid = letters;
   invalid[0] = '\xb6';
-  EXPECT_FALSE(test.whole(invalid.data(), invalid.size()));
+  EXPECT_FALSE(test.whole(invalid.data(), invalid.size(), kUncounted));
   EXPECT_EQ(measured_length(invalid.data(), invalid.size(), false), 128u);
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/separate_fast.h"
+#include "frame/separate_lines.h"
 #include "frame/separate_groups.h"
 #include "tests/unit/vector_widths.h"
 
@@ -51,6 +51,11 @@ bool starts_with_x(const char* text, std::size_t size) {
   return size >= 1 && text[0] == 'x';
 }
 
+// A line ends a block when it begins with two tabs.
+bool tabbed_twice(const char* text, std::size_t size) {
+  return size >= 2 && text[0] == '\t' && text[1] == '\t';
+}
+
 // A line ends a block when, past its white bytes, it begins with "xy" or
 // "a\t".
 bool cued_twice(const char* text, std::size_t size) {
@@ -79,7 +84,7 @@ using LineRule = bool (*)(const char*, std::size_t);
 struct Gathered {
   LineRule rule;
   std::string line;
-  bool whole(const char* text, std::size_t size) const { return rule(text, size); }
+  bool whole(const char* text, std::size_t size, std::size_t) const { return rule(text, size); }
   void begin() { line.clear(); }
   void take(const char* text, std::size_t n) { line.append(text, n); }
   bool passes() const { return rule(line.data(), line.size()); }
@@ -98,10 +103,11 @@ std::string separate_plainly(const std::string& input, std::int64_t& inserted,
   return output;
 }
 
-// The same rule, told the count of continuation bytes of each line too,
-// which must be right.
+// The same rule, told the count of continuation bytes of each line where the
+// loop counts them, which must be right.
 struct Counted : Gathered {
-  bool whole_counted(const char* text, std::size_t size, std::size_t continuations) const {
+  bool whole(const char* text, std::size_t size, std::size_t continuations) const {
+    if (continuations == kUncounted) return rule(text, size);
     std::size_t count = 0;
     for (std::size_t i = 0; i < size; ++i)
       count += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
@@ -110,17 +116,16 @@ struct Counted : Gathered {
   }
 };
 
-template <class Test = Gathered>
+template <class Test = Gathered, bool kCheck = kCheckHints>
 std::string separate(const std::string& input, std::int64_t& inserted, LineRule rule = indented,
-                     const StartBytes& starts = {}, const LineHints& hints = {},
-                     VectorWidth width = vector_width()) {
+                     const LineHints& hints = {}, VectorWidth width = vector_width()) {
   auto run = std::make_unique<Run>();
   std::string output;
   attach_memory_input(run->in, input.data(), input.size(), false);
   attach_memory_output(run->out, output);
   Test test{};
   test.rule = rule;
-  inserted = separate_lines(*run, test, starts, hints, width);
+  inserted = separate_lines<kCheck>(*run, test, hints, width);
   EXPECT_EQ(output.size() % kBlockSize, 0u) << "a write of less than a block before the end";
   flush(run->out);
   return output;
@@ -182,7 +187,7 @@ TEST(SeparateLines, AgreesWithThePlainLoopOnLinesOfEveryLength) {
       std::int64_t expected_count = 0, count = 0;
       std::string expected = separate_plainly(input, expected_count);
       for (VectorWidth width : widths()) {
-        std::string output = separate(input, count, indented, {}, {}, width);
+        std::string output = separate(input, count, indented, {}, width);
         ASSERT_TRUE(output == expected)
             << name(width) << ", longest " << longest << ", round " << round
             << ": first difference at byte " << first_difference(output, expected);
@@ -255,20 +260,19 @@ TEST(SeparateLines, LinesAcrossBlocksAreJudgedWhole) {
   }
 }
 
-// A program that tells which first bytes may begin a passing line, or how
-// many of one byte, has the other lines passed over while no pair is
-// pending; the output must not change, in blocks with zero bytes or long
-// lines and in those without.
+// A program that tells how many of one byte a passing line begins with has
+// the other lines passed over while no pair is pending; the output must not
+// change, in blocks with zero bytes or long lines and in those without.
 TEST(SeparateLines, PassesOverLinesThatCannotPass) {
   struct Row {
     LineRule rule;
-    StartBytes starts;
+    LineHints hints;
   } rows[] = {
-      {indented, {.any = false, .count = 1, .bytes = {' '}}},
-      {indented, {.any = false, .count = 1, .bytes = {' '}, .repeat = 2}},
-      {indented_far, {.any = false, .count = 1, .bytes = {' '}, .repeat = 8}},
-      {cued, {.any = false, .white = true, .count = 1, .bytes = {'x'}}},
-      {cued, {.any = false, .white = true, .count = 3, .bytes = {'q', 'x', '\t'}}},
+      {indented, {.lead_byte = ' ', .lead_count = 1}},
+      {indented, {.lead_byte = ' ', .lead_count = 2}},
+      {indented_far, {.lead_byte = ' ', .lead_count = 8}},
+      {starts_with_x, {.lead_byte = 'x', .lead_count = 1}},
+      {tabbed_twice, {.lead_byte = '\t', .lead_count = 2}},
   };
   std::mt19937 random(11);
   for (const Row& row : rows) {
@@ -279,7 +283,7 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
         std::int64_t expected_count = 0, count = 0;
         std::string expected = separate_plainly(input, expected_count, row.rule);
         for (VectorWidth width : widths()) {
-          std::string output = separate(input, count, row.rule, row.starts, {}, width);
+          std::string output = separate(input, count, row.rule, row.hints, width);
           ASSERT_TRUE(output == expected)
               << name(width) << ", longest " << longest << ", round " << round
               << ": first difference at byte " << first_difference(output, expected);
@@ -324,15 +328,15 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
       {"long lines pass, by groups", short_line<1000>, {.passes_within = 1001}},
       {"lines rejected by their first two bytes past white",
        cued,
-       {.pairs = cue_pairs, .pairs_after_white = true}},
-      {"lines rejected by their first two bytes", starts_with_x, {.pairs = cue_pairs}},
+       {.first_two = cue_pairs, .first_two_after_white = true}},
+      {"lines rejected by their first two bytes", starts_with_x, {.first_two = cue_pairs}},
       {"lines rejected by both of their first two bytes past white",
        cued_twice,
-       {.pairs = two_cue_pairs, .pairs_after_white = true}},
+       {.first_two = two_cue_pairs, .first_two_after_white = true}},
       {"lines rejected by their first four bytes past white",
        cued_by_heads,
-       {.pairs = headed_pairs,
-        .pairs_after_white = true,
+       {.first_two = headed_pairs,
+        .first_two_after_white = true,
         .heads = heads,
         .head_count = std::size(heads)}},
   };
@@ -346,9 +350,10 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
       std::string expected = separate_plainly(input, expected_count, row.rule);
       for (VectorWidth width : widths()) {
         for (bool counted : {false, true}) {
-          std::string output = counted
-                                   ? separate<Counted>(input, count, row.rule, {}, row.hints, width)
-                                   : separate(input, count, row.rule, {}, row.hints, width);
+          LineHints hints = row.hints;
+          hints.counts_continuations = counted;
+          std::string output = counted ? separate<Counted>(input, count, row.rule, hints, width)
+                                       : separate(input, count, row.rule, hints, width);
           ASSERT_TRUE(output == expected)
               << row.name << ", " << name(width) << (counted ? ", counted" : "") << ", round "
               << round << ": first difference at byte " << first_difference(output, expected);
@@ -439,14 +444,10 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
 // rule's: from anywhere, up to anywhere, in runs of spaces of every length
 // around line feeds, with the block's slack of zero bytes past the end.
 TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
-  const StartBytes rows[] = {
-      {.any = false, .count = 1, .bytes = {' '}},
-      {.any = false, .count = 1, .bytes = {' '}, .repeat = 2},
-      {.any = false, .count = 1, .bytes = {' '}, .repeat = 5},
-      {.any = false, .count = 1, .bytes = {' '}, .repeat = 8},
-      {.any = false, .white = true, .count = 1, .bytes = {'x'}},
-      {.any = false, .count = 3, .bytes = {'q', 'x', '\t'}},
-  };
+  struct Lead {
+    unsigned char byte;
+    int count;
+  } rows[] = {{' ', 1}, {' ', 2}, {' ', 5}, {' ', 8}, {'x', 1}, {'\t', 3}};
   const std::string pieces[] = {"\n", "\n", "\r\n", "x", "q", "a", "\t", "\xa0", " "};
   std::mt19937 random(19);
   const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
@@ -460,13 +461,14 @@ TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
     const std::size_t stop = from + random() % 1000;
     std::vector<char> block(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(stop));
     block.resize(stop + kBlockSlack);
-    for (const StartBytes& starts : rows) {
-      const char* expected = plain.find_start(starts, block.data() + from, block.data() + stop);
+    for (const Lead& lead : rows) {
+      const char* expected =
+          plain.find_lead(lead.byte, lead.count, block.data() + from, block.data() + stop);
       for (VectorWidth width : widths()) {
-        const char* found =
-            separation_paths(width).find_start(starts, block.data() + from, block.data() + stop);
+        const char* found = separation_paths(width).find_lead(
+            lead.byte, lead.count, block.data() + from, block.data() + stop);
         ASSERT_EQ(found - block.data(), expected - block.data())
-            << name(width) << ", round " << round << ", repeat " << starts.repeat;
+            << name(width) << ", round " << round << ", " << lead.count << " of " << lead.byte;
       }
     }
   }
@@ -532,4 +534,65 @@ TEST(SeparationPaths, HeadClassesTellEveryHeadAndEveryWidthFindsTheirBits) {
         ASSERT_EQ(found[g], expected[g]) << name(width) << ", round " << round << ", group " << g;
     }
   }
+}
+
+// A hint that does not hold of the test stops a run that checks the hints,
+// whichever strategy trusted it: each row's hint is wrong about the line of
+// its text that the rule passes.
+TEST(SeparateLinesDeathTest, AHintThatDisagreesWithTheTestStopsTheCheckedRun) {
+  static std::uint64_t xy_only[65536 / 64];
+  xy_only[('x' + 256 * 'y') / 64] |= std::uint64_t{1} << ('x' + 256 * 'y') % 64;
+  const std::string long_lines =
+      std::string(100, 'a') + "\n" + "xq" + std::string(100, 'b') + "\n" + "z\n";
+  std::string short_lines;
+  for (int k = 0; k < 400; ++k) short_lines += "ab\nxq1\n";
+  struct Row {
+    const char* name;
+    LineRule rule;
+    LineHints hints;
+    std::string input;
+  } rows[] = {
+      {"lines short of a column: three spaces claimed where two pass",
+       indented,
+       {.lead_byte = ' ', .lead_count = 3},
+       "a\n  a\nb\n"},
+      {"first bytes: only xy claimed where any x passes",
+       starts_with_x,
+       {.first_two = xy_only},
+       long_lines},
+      {"first bytes of short lines: only xy claimed where any x passes",
+       starts_with_x,
+       {.first_two = xy_only},
+       short_lines},
+      {"short lines: lines of up to 64 bytes claimed to pass where 10 do",
+       short_line<10>,
+       {.passes_within = 64},
+       short_lines + "ab\n" + std::string(12, 'c') + "\nab\n" + std::string(12, 'c') + "\n"},
+  };
+  for (const Row& row : rows) {
+    std::int64_t count = 0;
+    EXPECT_DEATH((separate<Gathered, true>(row.input, count, row.rule, row.hints)),
+                 "disagrees with the test")
+        << row.name;
+  }
+}
+
+namespace {
+
+// A test whose verdict changes when it is told the continuation bytes.
+struct CountedWrongly : Gathered {
+  bool whole(const char* text, std::size_t size, std::size_t continuations) const {
+    return rule(text, size) != (continuations != kUncounted);
+  }
+};
+
+}  // namespace
+
+TEST(SeparateLinesDeathTest, ATestThatCountsContinuationsWronglyStopsTheCheckedRun) {
+  std::string input;
+  for (int k = 0; k < 50; ++k) input += std::string(100, 'a') + "\n  b\n";
+  std::int64_t count = 0;
+  EXPECT_DEATH((separate<CountedWrongly, true>(input, count, indented,
+                                               {.counts_continuations = true})),
+               "disagrees with the test");
 }

@@ -1,0 +1,118 @@
+// The lines of an input block without zero bytes, judged where they lie, and
+// the output written in runs of input bytes broken only where a CR LF pair
+// goes in. Every strategy of the separation loop goes through these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/blank.h"
+#include "frame/line.h"
+#include "frame/line_hints.h"
+#include "frame/separate.h"
+#include "frame/separate_groups.h"
+#include "frame/stream.h"
+
+// How many white bytes text[0, size) begins with. The text is blank, as
+// is_blank tells, when they are all of it.
+inline std::size_t white_prefix(const char* text, std::size_t size) {
+  std::size_t at = 0;
+  while (at < size && is_white(text[at])) ++at;
+  return at;
+}
+
+// Whether the lines of block[line, stop) are short, as far as its first
+// 4 KiB tell: 32 bytes or fewer on average.
+inline bool has_short_lines(const char* line, const char* stop) {
+  const std::size_t bytes =
+      static_cast<std::size_t>(stop - line) < kChunkBytes ? static_cast<std::size_t>(stop - line)
+                                                          : kChunkBytes;
+  std::size_t feeds = 0;
+  for (std::size_t k = 0; k < bytes; ++k) feeds += line[k] == '\n';
+  return feeds * 32 >= bytes;
+}
+
+// The loops' state while they go through a block: the line being judged,
+// the start of the run of bytes not yet written, and the separation state and
+// the output's length as members of a local, so that the stores of output
+// bytes make the compiler load nothing again. A loop calls start_group before
+// each group of 64 bytes and finish at the end.
+struct BlockLines {
+  const char* line;       // the first byte of the next line to judge
+  const char* run_start;  // the first byte not yet written
+  bool pending;
+  std::int64_t inserted;
+  OutStream& out;
+  std::size_t len;
+  // The output block has room for a group's copies: a run of up to 32 bytes
+  // goes out as one 32-byte copy, reading at most 31 bytes past the line
+  // before which it ends, into the block's slack at most. A group makes at
+  // most 64 such copies, each adding at most 34 bytes.
+  bool room = false;
+  static constexpr std::size_t kGroupRoom = 64 * 34 + 32;
+  static_assert(kGroupRoom <= kOutRoom);
+
+  BlockLines(const Separation& state, const char* at, OutStream& to)
+      : line(at), run_start(at), pending(state.pending), inserted(state.inserted), out(to),
+        len(to.len) {}
+
+  [[gnu::always_inline]] void start_group() { room = len < kBlockSize; }
+
+  // A pair goes before `at`.
+  [[gnu::always_inline]] void insert_before(const char* at) {
+    const std::size_t n = static_cast<std::size_t>(at - run_start);
+    if (__builtin_expect(n <= 32 && room, 1)) {
+      __builtin_memcpy(out.block + len, run_start, 32);
+      len += n;
+    } else {
+      out.len = len;
+      put_block_bytes(out, run_start, n);
+      make_room(out);
+      len = out.len;
+      room = true;
+    }
+    __builtin_memcpy(out.block + len, "\r\n", 2);
+    len += 2;
+    ++inserted;
+    run_start = at;
+  }
+
+  // Judges the line that ends at the line feed `lf` by the test.
+  template <class LineTest>
+  [[gnu::always_inline]] void judge(const LineTest& test, const char* lf,
+                                    std::size_t continuations) {
+    const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
+    const bool blank = __builtin_expect(is_white(*line), 0) && white_prefix(line, size) == size;
+    const bool passes = !blank && test.whole(line, size, continuations);
+    if (pending && !blank) insert_before(line);
+    pending = passes;
+    line = lf + 1;
+  }
+
+  // The lines up to `to`, a line's first byte, change nothing: no pair is
+  // pending and none of them passes.
+  [[gnu::always_inline]] void pass_over(const char* to) { line = to; }
+
+  // Writes the bytes judged and returns where the first line not judged
+  // begins.
+  const char* finish(Separation& state) {
+    out.len = len;
+    state.pending = pending;
+    state.inserted = inserted;
+    put_block_bytes(out, run_start, static_cast<std::size_t>(line - run_start));
+    return line;
+  }
+};
+
+// In the builds that check hints: the lines of [from, to), whole lines that
+// a hint passed over while no pair was pending, are each blank or fail.
+template <class LineTest>
+void check_passed_over(const char* hint, const LineTest& test, const char* from, const char* to) {
+  while (from < to) {
+    const char* lf = from;
+    while (*lf != '\n') ++lf;
+    const std::size_t size = static_cast<std::size_t>(lf - from) + 1;
+    if (white_prefix(from, size) < size) check_cannot_pass(hint, test, from, size);
+    from = lf + 1;
+  }
+}

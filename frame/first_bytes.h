@@ -1,0 +1,108 @@
+// The strategy for lines whose first bytes cannot begin a start string:
+// when every line that passes begins with a pair of bytes of the hints'
+// table (LineHints::first_two), and with one of its heads, a line that
+// begins otherwise changes nothing while no pair is pending. In blocks of
+// longer lines each line is ruled out by a look at its first two bytes
+// before the test; in blocks of short lines the lines that may pass are
+// found from the bits of whole groups, by classes of their first four
+// bytes (head_classes), and the runs of lines between them are passed over.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "frame/block_lines.h"
+#include "frame/line_hints.h"
+#include "frame/separate_groups.h"
+
+// Whether the first two bytes of the line from `line` to its line feed `lf`
+// rule it out: true for a blank line too.
+inline bool first_two_rule_out(const LineHints& hints, const char* line, const char* lf) {
+  if (__builtin_expect(!is_white(*line), 1))
+    return !has_first_two(hints.first_two, static_cast<unsigned char>(line[0]),
+                          static_cast<unsigned char>(line[1]));
+  const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
+  const std::size_t white = white_prefix(line, size);
+  const char* text = hints.first_two_after_white ? line + white : line;
+  return white == size || !has_first_two(hints.first_two, static_cast<unsigned char>(text[0]),
+                                         static_cast<unsigned char>(text[1]));
+}
+
+// Rules lines out for the loop of every line in separate_lines.h.
+struct FirstTwoRuleOut {
+  const LineHints& hints;
+  static constexpr const char* kName = "first bytes";
+  bool operator()(const char* line, const char* lf) const {
+    return first_two_rule_out(hints, line, lf);
+  }
+};
+
+// The loop of short lines. A line may pass when it is not blank and its
+// first byte past its white ones (its first byte, unless the table is past
+// white) and the three bytes after share a class. The sum of the white bytes
+// and the begins carries from each begin through its white bytes to the first
+// other byte, on into the next group if need be. Compiled out of line, so
+// that the loop of longer lines keeps its registers.
+template <bool kCheck, class LineTest>
+[[gnu::noinline]] const char* separate_short_lines_by_first_bytes(
+    Separation& state, const LineTest& test, const LineHints& hints, const HeadClasses& classes,
+    const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
+  BlockLines lines(state, line, out);
+  const bool after_white = hints.first_two_after_white;
+  GroupBits bits[kChunkGroups];
+  std::uint64_t head_bits[kChunkGroups];
+  std::uint64_t begins_next = 1;  // a line begins at the next group's first byte
+  bool carry = false;             // white bytes from a begin run on into the next group
+  bool open_may = false;          // the line that goes on may pass, by its first bytes
+  for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
+    const std::size_t groups =
+        std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
+    paths.find_bits(chunk, groups, after_white ? kWhite : kFeeds, bits);
+    paths.find_heads(chunk, groups, classes, head_bits);
+    for (std::size_t g = 0; g < groups; ++g) {
+      const char* const group = chunk + 64 * g;
+      lines.start_group();
+      const std::uint64_t feeds = bits[g].feeds;
+      const std::uint64_t begins = feeds << 1 | begins_next;
+      begins_next = feeds >> 63;
+      std::uint64_t texts = begins;  // the bytes that tell
+      if (after_white) {
+        const std::uint64_t through = bits[g].white & ~feeds;
+        std::uint64_t sum = 0;
+        carry = __builtin_add_overflow(through, begins | std::uint64_t{carry}, &sum);
+        texts = sum & ~through;
+      }
+      const std::uint64_t may = texts & head_bits[g] & ~feeds;
+      if (feeds == 0) {
+        open_may |= may != 0;
+        continue;
+      }
+      const int last = 63 - __builtin_clzll(feeds);
+      const std::uint64_t ended = (std::uint64_t{2} << last) - 1;  // bits of the lines that end
+      bool first_may = open_may;  // the first line, by bytes before the group
+      std::uint64_t left = may & ended;
+      open_may = (may & ~ended) != 0;
+      for (std::uint64_t rest = feeds;;) {
+        if (!lines.pending && !first_may) {
+          // Up to the next line that may pass, the lines change nothing.
+          const char* to = group + last + 1;
+          if (left != 0) {
+            const std::uint64_t before = rest & ((std::uint64_t{1} << __builtin_ctzll(left)) - 1);
+            to = before != 0 ? group + (63 - __builtin_clzll(before)) + 1 : lines.line;
+            if (before != 0) rest &= ~((std::uint64_t{2} << (63 - __builtin_clzll(before))) - 1);
+          }
+          if constexpr (kCheck) check_passed_over("start strings' heads", test, lines.line, to);
+          lines.pass_over(to);
+          if (left == 0) break;
+        }
+        const int lf = __builtin_ctzll(rest);
+        lines.judge(test, group + lf, kUncounted);
+        first_may = false;
+        left &= ~((std::uint64_t{2} << lf) - 1);
+        rest &= rest - 1;
+        if (rest == 0) break;
+      }
+    }
+  }
+  return lines.finish(state);
+}

@@ -1,0 +1,84 @@
+// What a program tells the separation loops of its test beside the test
+// itself. A program hands over its test of a line that is not blank as one
+// plain struct in two forms that must agree, on the judged text (the bytes
+// before the first zero byte):
+//   test.whole(text, length, continuations)
+//       for a line that lies whole in memory; `continuations` is the count
+//       of its UTF-8 continuation bytes (0x80 to 0xBF) when the hints ask
+//       for it and the line lies in an input block, so that the test may
+//       read up to 63 bytes past it, and kUncounted otherwise;
+//   test.begin(), then test.take(text, n) for each stretch in order, then
+//   test.passes()
+//       for the same line as it streams through, with state that stays
+//       bounded however long it is.
+// The hints are data: facts about the test that hold for every line, each
+// of which lets one strategy of the loop leave the test out for some lines.
+// Builds with TXTIDY_CHECK_HINTS (Debug, the sanitizers, the fuzz targets)
+// judge each such line by the test as well, and stop the run on the first
+// line where a hint and the test disagree.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t kUncounted = SIZE_MAX;
+
+inline constexpr bool kCheckHints = TXTIDY_CHECK_HINTS != 0;
+
+// The first bytes of a string that a line may begin with to pass: `length`
+// of them, four or the whole of a shorter string.
+struct LineHead {
+  unsigned char bytes[4];
+  std::size_t length;
+};
+
+struct LineHints {
+  // Lines that begin short of a column (short_of_column.h): with
+  // `lead_count`, 1 to 8, every line that passes begins with that many
+  // copies of `lead_byte`.
+  unsigned char lead_byte = 0;
+  int lead_count = 0;
+
+  // Lines whose first bytes cannot begin a start string (first_bytes.h):
+  // with `first_two`, a table of 65,536 bits, a line cannot pass when it is
+  // blank or when its first byte b and the next c, past its leading white
+  // bytes with `first_two_after_white`, leave bit b + 256 * c clear; c may be
+  // the next line's first byte. `heads` may tell two bytes more: every line
+  // that passes begins with one of the `head_count` heads, past its white
+  // bytes with `first_two_after_white`.
+  const std::uint64_t* first_two = nullptr;
+  bool first_two_after_white = false;
+  const LineHead* heads = nullptr;
+  std::size_t head_count = 0;
+
+  // Short lines told by their size (short_by_size.h): every line that is
+  // not blank and holds at most this many bytes, its line feed included,
+  // passes.
+  std::size_t passes_within = 0;
+  // The test reads the count of continuation bytes, and gives the same
+  // verdict with it as without.
+  bool counts_continuations = false;
+};
+
+inline bool has_first_two(const std::uint64_t* first_two, unsigned char first,
+                          unsigned char second) {
+  const unsigned bit = first + 256u * second;
+  return (first_two[bit / 64] >> bit % 64 & 1) != 0;
+}
+
+// Reports that `hint` and the test disagree on the line text[0, size) and
+// ends the process with abort().
+[[noreturn]] void hint_failed(const char* hint, const char* text, std::size_t size);
+
+// The checks of the builds with TXTIDY_CHECK_HINTS, on a line that is not
+// blank, text[0, size) with its line feed, that a hint judged.
+template <class LineTest>
+void check_cannot_pass(const char* hint, const LineTest& test, const char* text,
+                       std::size_t size) {
+  if (test.whole(text, size, kUncounted)) hint_failed(hint, text, size);
+}
+
+template <class LineTest>
+void check_passes(const char* hint, const LineTest& test, const char* text, std::size_t size) {
+  if (!test.whole(text, size, kUncounted)) hint_failed(hint, text, size);
+}

@@ -1,0 +1,264 @@
+// The strategy for short lines told by their size: when every line that is
+// not blank and holds at most LineHints::passes_within bytes passes, 63 or
+// more, the loop goes a chunk of groups at a time in blocks of short lines:
+// it finds the chunk's bits, judges the lines that end in each group and
+// marks where pairs go, then writes what it has judged with the pairs. The
+// first line to end in a group may have begun before it and is judged by
+// the program's test. The lines after it that end in the group are shorter
+// than 64 bytes and are judged from the group's bits, all at once, by the
+// rule: a pair goes before each that is not blank and follows one that
+// passes, and each passes unless it is blank. A line is not blank when it
+// holds a byte that is not white before its line feed, so when it begins
+// with one. With LineHints::counts_continuations the test is told the count
+// of each line's continuation bytes, in this loop and in the loop of longer
+// lines below.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if TXTIDY_BUILT_VECTORS >= 32
+#include <immintrin.h>
+#endif
+
+#include "frame/block_lines.h"
+#include "frame/line.h"
+#include "frame/line_hints.h"
+#include "frame/separate_groups.h"
+#include "frame/stream.h"
+
+// Bit i set where byte i is one of `text`, or one of `through` followed by
+// more of them up to one of `text`, within the word: each doubling step
+// looks twice as far.
+inline std::uint64_t text_ahead(std::uint64_t through, std::uint64_t text) {
+  for (int step = 1; step < 64; step *= 2) {
+    text |= through & text >> step;
+    through &= through >> step;
+  }
+  return text;
+}
+
+// How the loop below tells, of the lines of a group that begin at the bits
+// of `begins`, each after a line feed of `feeds`, and end in the group,
+// which are not blank: bit b - 1 set where the line that begins at b holds
+// a byte that `white` leaves clear. By looking ahead from every begin, as
+// text_ahead does.
+struct LookAheadFill {
+  static std::uint64_t of(std::uint64_t feeds, std::uint64_t white, std::uint64_t begins) {
+    return (begins & text_ahead(white & ~feeds, ~white)) >> 1;
+  }
+};
+#if TXTIDY_BUILT_VECTORS >= 32
+// The same with BMI2, where the processor does PEXT and PDEP in a few
+// cycles. The carry of each begin runs through the white bytes after it and
+// lands on its line's first other byte, or on its line feed when it is
+// blank, so that every line lands once and in order: PEXT gathers whether
+// each landed on text, and PDEP puts that back at the begins.
+struct DepositFill {
+  [[gnu::target("bmi2")]] static std::uint64_t of(std::uint64_t feeds, std::uint64_t white,
+                                                  std::uint64_t begins) {
+    const std::uint64_t through = white & ~feeds;
+    const std::uint64_t landed = (through + begins) & ~through;
+    return _pdep_u64(_pext_u64(~white, landed), begins) >> 1;
+  }
+};
+#endif
+
+// The loop of short lines. It needs no hints but its own and is compiled
+// out of line (below): inlined beside the loop of longer lines, it costs
+// that loop registers. With `kCounts`, the test is told the counts of
+// continuation bytes; `Fill` tells which lines are not blank.
+template <bool kCheck, bool kCounts, class Fill, class LineTest>
+[[gnu::always_inline]] inline const char* separate_short_clean_lines(
+    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
+    const char* const stop, OutStream& out) {
+  bool pending = state.pending;
+  std::int64_t inserted = state.inserted;
+  GroupBits bits[kChunkGroups];
+  std::uint64_t pairs[kChunkGroups];
+  const char* written = line;  // what lies before is in the output
+  bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
+  constexpr unsigned kWants = kWhite | (kCounts ? kContinuations : 0u);
+  std::size_t line_continuations = 0;  // of `line` in the groups before
+  bool line_white = true;              // `line` is all white in the groups before
+  for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
+    const std::size_t groups =
+        std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
+    paths.find_bits(chunk, groups, kWants, bits);
+    std::memset(pairs, 0, sizeof pairs);
+    for (std::size_t g = 0; g < groups; ++g) {
+      const std::uint64_t feeds = bits[g].feeds;
+      const std::uint64_t continuations = bits[g].continuations;
+      const std::uint64_t white = bits[g].white;
+      if (feeds == 0) {
+        if (kCounts && continuations != 0) line_continuations += count_bits(continuations);
+        line_white &= white == ~std::uint64_t{0};
+        continue;
+      }
+      const char* const group = chunk + 64 * g;
+      const int first_lf = __builtin_ctzll(feeds);
+      const std::size_t size = static_cast<std::size_t>(group + first_lf - line) + 1;
+      // The first line begins at the group's start or before it; its line
+      // feed is white too.
+      const std::uint64_t upto = (std::uint64_t{2} << first_lf) - 1;
+      const bool blank = line_white & ((white & upto) == upto);
+      if (const bool pair = pending & !blank; line < chunk) {
+        pair_first |= pair;
+      } else {
+        const auto k = static_cast<std::size_t>(line - chunk);
+        pairs[k / 64] |= std::uint64_t{pair} << k % 64;
+      }
+      if constexpr (kCounts) {
+        const std::size_t count =
+            line_continuations +
+            (continuations == 0 ? 0
+                                : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
+        pending = !blank && test.whole(line, size, count);
+      } else {
+        pending = !blank && test.whole(line, size, kUncounted);
+      }
+      line = group + first_lf + 1;
+      const std::uint64_t ends = feeds & (feeds - 1);  // of the lines judged by bits
+      const int last_lf = ends == 0 ? first_lf : 63 - __builtin_clzll(ends);
+      if constexpr (kCounts)
+        line_continuations =
+            last_lf == 63 || continuations == 0 ? 0 : count_bits(continuations >> (last_lf + 1));
+      const std::uint64_t past = ~std::uint64_t{0} << last_lf << 1;  // the line after the last
+      line_white = (white & past) == past;
+      if (ends == 0) continue;
+      if constexpr (kCheck) {
+        const char* from = group + first_lf + 1;
+        for (std::uint64_t e = ends; e != 0; e &= e - 1) {
+          const char* const lf = group + __builtin_ctzll(e);
+          const auto bytes = static_cast<std::size_t>(lf - from) + 1;
+          if (white_prefix(from, bytes) < bytes) check_passes("short lines", test, from, bytes);
+          from = lf + 1;
+        }
+      }
+      const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << last_lf)) << 1;
+      // The borrow of each begin clears the first byte from it on that is
+      // text or the line feed: the line feed stays set for a line of text.
+      const std::uint64_t text = ~white | feeds;
+      const std::uint64_t passing = ((text - begins) & ends) | std::uint64_t{pending} << first_lf;
+      // Bit e where the line after the line feed at e is not blank.
+      const std::uint64_t filled_after = Fill::of(feeds, white, begins);
+      pairs[g] |= (filled_after & passing) << 1;
+      pending = (passing >> last_lf & 1) != 0;
+      line = group + last_lf + 1;
+    }
+    if (line > written) {
+      if (pair_first) {
+        write_crlf(out);
+        ++inserted;
+        pair_first = false;
+      }
+      if (written < chunk) {
+        put_bytes(out, written, static_cast<std::size_t>(chunk - written));
+        written = chunk;
+      }
+      static_assert(2 * kChunkBytes + 64 <= kOutRoom);
+      make_room(out);
+      // Every pair marked lies before `line`: they are counted as written.
+      const auto in_bytes = static_cast<std::size_t>(line - written);
+      const std::size_t out_bytes = paths.write(out.block + out.len, written, line, chunk, pairs);
+      out.len += out_bytes;
+      inserted += static_cast<std::int64_t>((out_bytes - in_bytes) / 2);
+      written = line;
+    }
+  }
+  state.pending = pending;
+  state.inserted = inserted;
+  return line;
+}
+
+template <bool kCheck, bool kCounts, class LineTest>
+[[gnu::noinline]] const char* separate_short_lines_looking_ahead(
+    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
+    const char* stop, OutStream& out) {
+  return separate_short_clean_lines<kCheck, kCounts, LookAheadFill>(state, test, paths, line, stop,
+                                                                   out);
+}
+
+#if TXTIDY_BUILT_VECTORS >= 32
+template <bool kCheck, bool kCounts, class LineTest>
+[[gnu::target("bmi2"), gnu::noinline]] const char* separate_short_lines_by_deposit(
+    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
+    const char* stop, OutStream& out) {
+  return separate_short_clean_lines<kCheck, kCounts, DepositFill>(state, test, paths, line, stop,
+                                                                 out);
+}
+#endif
+
+// Whether block[line, stop) holds bytes above 127, as far as its first 4 KiB
+// tell.
+inline bool has_high_bytes(const char* line, const char* stop) {
+  std::uint64_t high = 0;
+  for (const char* p = line; p < line + kChunkBytes && p < stop; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    high |= word;
+  }
+  return (high & 0x8080808080808080) != 0;
+}
+
+// The loop of short lines that the run's paths take. Continuation bytes are
+// counted where the first 4 KiB hold bytes above 127.
+template <bool kCheck, class LineTest>
+const char* separate_short_lines_by_size(Separation& state, const LineTest& test,
+                                         const LineHints& hints, const SeparationPaths& paths,
+                                         const char* line, const char* stop, OutStream& out) {
+  if (hints.counts_continuations && has_high_bytes(line, stop)) {
+#if TXTIDY_BUILT_VECTORS >= 32
+    if (paths.deposit)
+      return separate_short_lines_by_deposit<kCheck, true>(state, test, paths, line, stop, out);
+#endif
+    return separate_short_lines_looking_ahead<kCheck, true>(state, test, paths, line, stop, out);
+  }
+#if TXTIDY_BUILT_VECTORS >= 32
+  if (paths.deposit)
+    return separate_short_lines_by_deposit<kCheck, false>(state, test, paths, line, stop, out);
+#endif
+  return separate_short_lines_looking_ahead<kCheck, false>(state, test, paths, line, stop, out);
+}
+
+// The loop of longer lines for a test that counts continuation bytes: the
+// line feeds and continuation bytes of a chunk are found at once, and each
+// line is judged by the test, told its count.
+template <bool kCheck, class LineTest>
+[[gnu::always_inline]] inline const char* separate_counted_lines(
+    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
+    const char* const stop, OutStream& out) {
+  BlockLines lines(state, line, out);
+  GroupBits bits[kChunkGroups];
+  std::size_t line_continuations = 0;  // of the line in the groups before
+  for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
+    const std::size_t groups =
+        std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
+    paths.find_bits(chunk, groups, kContinuations, bits);
+    for (std::size_t g = 0; g < groups; ++g) {
+      const char* const group = chunk + 64 * g;
+      lines.start_group();
+      std::uint64_t continuations = bits[g].continuations;
+      for (std::uint64_t feeds = bits[g].feeds; feeds != 0; feeds &= feeds - 1) {
+        const int lf = __builtin_ctzll(feeds);
+        std::size_t count = line_continuations;
+        if (continuations != 0) {
+          const std::uint64_t upto = (std::uint64_t{2} << lf) - 1;
+          count += count_bits(continuations & upto);
+          continuations &= ~upto;
+        }
+        if constexpr (kCheck) {
+          const auto size = static_cast<std::size_t>(group + lf - lines.line) + 1;
+          if (white_prefix(lines.line, size) < size &&
+              test.whole(lines.line, size, count) != test.whole(lines.line, size, kUncounted))
+            hint_failed("continuation counts", lines.line, size);
+        }
+        lines.judge(test, group + lf, count);
+        line_continuations = 0;
+      }
+      if (continuations != 0) line_continuations += count_bits(continuations);
+    }
+  }
+  return lines.finish(state);
+}
