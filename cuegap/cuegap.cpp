@@ -185,18 +185,23 @@ void prepare_start_strings(StartStrings& list, bool exact) {
   list.first_two.fill(0);
   list.from.fill(0);
   list.to.fill(0);
+  std::array<std::size_t, kMaxStartStrings> order{};
   for (std::size_t i = 0; i < list.count; ++i) {
     if (!exact) list.length[i] = std::strlen(trim_both(list.text[i]));
-    list.order[i] = static_cast<std::uint8_t>(i);
+    order[i] = i;
     auto byte = static_cast<unsigned char>(list.text[i][0]);
     for (unsigned second = 0; second < 256; ++second)
       if (list.length[i] == 1 || second == static_cast<unsigned char>(list.text[i][1]))
         set_first_two(list, byte, second);
   }
-  std::sort(list.order.begin(), list.order.begin() + static_cast<std::ptrdiff_t>(list.count),
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(list.count),
             [&list](std::size_t a, std::size_t b) { return sorts_before(list, a, b); });
+  for (std::size_t k = 0; k < list.count; ++k) {
+    list.sorted[k] = list.text[order[k]];
+    list.sorted_length[k] = list.length[order[k]];
+  }
   for (std::size_t k = list.count; k-- > 0;) {
-    auto byte = static_cast<unsigned char>(list.text[list.order[k]][0]);
+    auto byte = static_cast<unsigned char>(list.sorted[k][0]);
     if (list.to[byte] == 0) list.to[byte] = static_cast<std::uint8_t>(k + 1);
     list.from[byte] = static_cast<std::uint8_t>(k);
   }
@@ -214,20 +219,32 @@ namespace {
 // Walks on over text[0, n). The strings of the part share the bytes walked,
 // so that one as long as them comes first, and the others are sorted by
 // their next byte: each byte of the line narrows the part by two binary
-// searches. A string holds no zero byte, so a zero byte of the line ends
-// the walk there, as if the line ended.
+// searches, and once one string is left, the rest of it is compared at
+// once. A string holds no zero byte, so a zero byte of the line ends the
+// walk there, as if the line ended.
 [[gnu::always_inline]] inline void walk_on(const StartStrings& list, StartWalk& walk,
                                            const char* text, std::size_t n) {
   for (std::size_t i = 0;; ++i) {
     if (walk.lo >= walk.hi || walk.found) return;
-    if (list.length[list.order[walk.lo]] == walk.matched) {
+    const std::size_t length = list.sorted_length[walk.lo];
+    if (length == walk.matched) {
       walk.found = true;
+      return;
+    }
+    if (walk.hi - walk.lo == 1) {
+      const std::size_t compare = std::min(length - walk.matched, n - i);
+      if (std::memcmp(text + i, list.sorted[walk.lo] + walk.matched, compare) != 0) {
+        walk.hi = walk.lo;
+        return;
+      }
+      walk.matched += compare;
+      walk.found = walk.matched == length;
       return;
     }
     if (i == n) return;
     const auto byte = static_cast<unsigned char>(text[i]);
     auto at = [&list, &walk](std::size_t k) {
-      return static_cast<unsigned char>(list.text[list.order[k]][walk.matched]);
+      return static_cast<unsigned char>(list.sorted[k][walk.matched]);
     };
     std::size_t lo = walk.lo, hi = walk.hi;
     while (lo < hi) {  // the first string whose byte is not below `byte`

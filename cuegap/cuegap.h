@@ -22,11 +22,11 @@ inline constexpr char kDefaultConfig[] = "cuegap.cfg";
 inline constexpr std::size_t kMaxStartStrings = 100;
 
 // The start strings in the order of their lines, each in a heap block of its
-// own, then a null end mark. For the matching, `order` holds their indexes
-// sorted by their bytes, each string before those it begins, and `from[b]`
-// to `to[b]` the part of `order` of the strings that begin with the byte b,
-// so that a line is matched by one walk over its first bytes that narrows
-// the part to the strings that begin with them (StartWalk). Before the walk,
+// own, then a null end mark. For the matching, `sorted` and `sorted_length`
+// hold them sorted by their bytes, each string before those it begins, and
+// `from[b]` to `to[b]` the part of them that begins with the byte b, so that
+// a line is matched by one walk over its first bytes that narrows the part
+// to the strings that begin with them (StartWalk). Before the walk,
 // `first_two` tells most lines apart: bit b + 256 * c is set when a string
 // begins with the byte b followed by c, or is b alone. A line whose first
 // two bytes, past its white bytes outside exact mode, are no such pair
@@ -35,12 +35,13 @@ struct StartStrings {
   std::array<char*, kMaxStartStrings + 1> text{};
   std::array<std::size_t, kMaxStartStrings> length{};
   std::size_t count = 0;
-  std::array<std::uint8_t, kMaxStartStrings> order{};
+  std::array<const char*, kMaxStartStrings> sorted{};
+  std::array<std::size_t, kMaxStartStrings> sorted_length{};
   std::array<std::uint8_t, 256> from{}, to{};
   std::array<std::uint64_t, 65536 / 64> first_two{};
 };
 
-// A line's walk through the sorted strings: order[lo, hi) are those that
+// A line's walk through the sorted strings: sorted[lo, hi) are those that
 // begin with the `matched` bytes of the line's text walked so far.
 struct StartWalk {
   std::size_t lo = 0, hi = 0;
