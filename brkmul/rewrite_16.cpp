@@ -1,4 +1,5 @@
 #include "brkmul/rewrite.h"
+#include "frame/vectors_16.h"
 #include "brkmul/rewrite_fast.h"
 
 void rewrite_line_ends_16(InStream& in, OutStream& out, int eols) {

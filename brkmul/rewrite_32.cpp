@@ -1,5 +1,6 @@
 // Compiled for AVX2.
 #include "brkmul/rewrite.h"
+#include "frame/vectors_32.h"
 #include "brkmul/rewrite_fast.h"
 
 void rewrite_line_ends_32(InStream& in, OutStream& out, int eols) {

@@ -316,7 +316,8 @@ void StartStringTest::take(const char* text, std::size_t n) {
   walk_on(*list, walk, text, n);
 }
 
-std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact) {
+std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact,
+                                       VectorWidth width) {
   StartStringTest test{.list = &list, .exact = exact};
   std::array<LineHead, kMaxStartStrings> heads{};
   for (std::size_t i = 0; i < list.count; ++i) {
@@ -327,7 +328,8 @@ std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool 
                         {.first_two = list.first_two.data(),
                          .first_two_after_white = !exact,
                          .heads = heads.data(),
-                         .head_count = list.count});
+                         .head_count = list.count},
+                        width);
 }
 
 void free_start_strings(StartStrings& list) {

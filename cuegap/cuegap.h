@@ -11,6 +11,7 @@
 #include "frame/settings.h"
 #include "frame/stream.h"
 #include "frame/switches.h"
+#include "frame/vectors.h"
 
 struct CuegapSettings {
   Settings frame;
@@ -103,7 +104,8 @@ struct StartStringTest {
 
 // The transformation: the separation loop with the test above. Returns the
 // number of blank lines inserted.
-std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact);
+std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact,
+                                       VectorWidth width = vector_width());
 
 void free_start_strings(StartStrings& list);
 

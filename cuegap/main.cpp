@@ -2,6 +2,7 @@
 // string of its configuration file.
 #include "cuegap/cuegap.h"
 #include "frame/run.h"
+#include "frame/vectors.h"
 #include "frame/walk.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   load_start_strings(config, settings.config, starts);
   prepare_start_strings(starts, settings.exact);
 
-  std::int64_t inserted = separate_at_start_strings(run, starts, settings.exact);
+  std::int64_t inserted = separate_at_start_strings(run, starts, settings.exact, vector_width());
   int status = finish_run(run);
   free_start_strings(starts);
   if (!settings.frame.quiet) print_cuegap_summary(inserted);

@@ -6,10 +6,6 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame/platform.h"
 #include "frame/stream.h"
 
@@ -32,26 +28,6 @@ struct LineStretch {
 };
 LineStretch take_line_stretch(InStream& in);
 
-// Bit i is set where p[i] is a line feed: 64 bytes a step, so that a line
-// costs a few instructions and no mispredicted loop. Groups may reach up to
-// 63 bytes past a block's end, into its slack.
-inline std::uint64_t line_feed_bits(const char* p) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 64; i += 16) {
-    auto group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, lf)));
-    bits |= std::uint64_t{found} << i;
-  }
-  return bits;
-#else
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i) bits |= std::uint64_t{p[i] == '\n'} << i;
-  return bits;
-#endif
-}
-
 // The bits set in x, without the processor's count, which not every x86-64
 // has.
 inline std::size_t count_bits(std::uint64_t x) {
@@ -59,18 +35,6 @@ inline std::size_t count_bits(std::uint64_t x) {
   x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
   x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
   return static_cast<std::size_t>((x * 0x0101010101010101) >> 56);
-}
-
-// Whether a line that begins in [line, stop), where `line` begins a line, is
-// longer than a piece: some stretch of `piece` bytes after a line start holds
-// no line feed. A few looks back from the end of each stretch tell.
-inline bool has_long_line(const char* line, const char* stop, std::size_t piece) {
-  while (static_cast<std::size_t>(stop - line) >= piece) {
-    const char* lf = find_last_byte(line, '\n', piece);
-    if (lf == nullptr) return true;
-    line = lf + 1;
-  }
-  return false;
 }
 
 // Writes every byte of a line as read, zero bytes included.

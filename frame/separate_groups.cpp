@@ -100,13 +100,39 @@ void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& 
   }
 }
 
+namespace {
+
+// Bit i set where byte i is one of `text`, or one of `through` followed by
+// more of them up to one of `text`, within the word: each doubling step
+// looks twice as far.
+std::uint64_t text_ahead(std::uint64_t through, std::uint64_t text) {
+  for (int step = 1; step < 64; step *= 2) {
+    text |= through & text >> step;
+    through &= through >> step;
+  }
+  return text;
+}
+
+}  // namespace
+
+void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t* filled) {
+  for (std::size_t g = 0; g < groups; ++g) {
+    const std::uint64_t feeds = bits[g].feeds, white = bits[g].white;
+    if (feeds == 0) continue;
+    const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << (63 - __builtin_clzll(feeds)))) << 1;
+    filled[g] = (begins & text_ahead(white & ~feeds, ~white)) >> 1;
+  }
+}
+
 SeparationPaths separation_paths(VectorWidth width) {
   if constexpr (kBuiltVectors >= VectorWidth::k32)
     if (width == VectorWidth::k32)
       return {find_group_bits_32, write_with_pairs_32, find_lead_32, find_head_bits_32,
-              has_fast_bit_deposit()};
+              has_fast_bit_deposit() ? find_filled_by_deposit : find_filled_plain};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
-      return {find_group_bits_16, write_with_pairs_16, find_lead_16, find_head_bits_plain};
-  return {find_group_bits_plain, write_with_pairs_plain, find_lead_plain, find_head_bits_plain};
+      return {find_group_bits_16, write_with_pairs_16, find_lead_16, find_head_bits_plain,
+              find_filled_plain};
+  return {find_group_bits_plain, write_with_pairs_plain, find_lead_plain, find_head_bits_plain,
+          find_filled_plain};
 }

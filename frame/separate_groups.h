@@ -30,6 +30,12 @@ enum GroupWants : unsigned { kFeeds = 0, kWhite = 1, kContinuations = 2 };
 // input into the block's slack.
 using FindGroupBits = void (*)(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 
+// Of each of `groups` groups' bits (feeds and white), for the loop of
+// short lines: bit b - 1 set where the line that begins at bit b, after a
+// line feed of the group other than its last, holds a byte that is not
+// white before its line feed.
+using FindFilled = void (*)(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
+
 // Copies the bytes [from, end) to `to` with a CR LF pair before byte k of
 // the chunk at `chunk` where bit k % 64 of pairs[k / 64] is set, and returns
 // the bytes written. [from, end) lies in the chunk. The fast variants store
@@ -72,8 +78,7 @@ struct SeparationPaths {
   WriteWithPairs write;
   FindLead find_lead;
   FindHeadBits find_heads;
-  // The loop of short lines tells blank lines with PEXT and PDEP (BMI2).
-  bool deposit = false;
+  FindFilled find_filled;
 };
 
 // The plain rules.
@@ -83,6 +88,8 @@ std::size_t write_with_pairs_plain(char* to, const char* from, const char* end, 
 const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop);
 void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& classes,
                           std::uint64_t* bits);
+// By looking ahead from every begin.
+void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
 
 // The variants of each width, where the build has it; the 16-byte paths
 // find pair bits by the plain rule, since SSE2 has no byte shuffle.
@@ -96,7 +103,10 @@ std::size_t write_with_pairs_32(char* to, const char* from, const char* end, con
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop);
 void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& classes,
                        std::uint64_t* bits);
+// With PEXT and PDEP, for the processors that do them in a few cycles.
+void find_filled_by_deposit(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
 
 // The paths of `width`, which the build and the processor must have; those
-// of 32 bytes with `deposit` where the processor has fast BMI2.
+// of 32 bytes find filled lines by deposit where the processor does PEXT and
+// PDEP fast.
 SeparationPaths separation_paths(VectorWidth width);

@@ -1,4 +1,5 @@
 #include "frame/separate_groups_fast.h"
+#include "frame/vectors_16.h"
 
 void find_group_bits_16(const char* p, std::size_t groups, unsigned wants, GroupBits* bits) {
   find_group_bits_fast<Vectors16>(p, groups, wants, bits);

@@ -1,7 +1,6 @@
-// Compiled for AVX2.
-#include <array>
-
+// Compiled for AVX2 and BMI2.
 #include "frame/separate_groups_fast.h"
+#include "frame/vectors_32.h"
 
 namespace {
 
@@ -10,8 +9,8 @@ namespace {
 // source, and the bytes written. Those of a mask with two bits side by side,
 // which would write more than 16 bytes, are left out and never used.
 struct Spread {
-  alignas(16) std::array<std::array<char, 16>, 256> shuffle;
-  std::array<unsigned char, 256> size;
+  alignas(16) char shuffle[256][16];
+  unsigned char size[256];
 };
 
 constexpr Spread make_spread() {
@@ -46,7 +45,7 @@ char* write_group_spread(char* to, const char* group, std::uint64_t pairs) {
     const __m128i source =
         _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(group + i)), pair);
     const __m128i shuffle =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[m].data()));
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[m]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(source, shuffle));
     to += kSpread.size[m];
   }
@@ -94,5 +93,20 @@ void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& cla
       group |= std::uint64_t{~clear} << i;
     }
     bits[g] = group;
+  }
+}
+
+// The carry of each begin runs through the white bytes after it and lands
+// on its line's first other byte, or on its line feed when it is blank, so
+// that every line lands once and in order: PEXT gathers whether each landed
+// on text, and PDEP puts that back at the begins.
+void find_filled_by_deposit(const GroupBits* bits, std::size_t groups, std::uint64_t* filled) {
+  for (std::size_t g = 0; g < groups; ++g) {
+    const std::uint64_t feeds = bits[g].feeds, white = bits[g].white;
+    if (feeds == 0) continue;
+    const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << (63 - __builtin_clzll(feeds)))) << 1;
+    const std::uint64_t through = white & ~feeds;
+    const std::uint64_t landed = (through + begins) & ~through;
+    filled[g] = _pdep_u64(_pext_u64(~white, landed), begins) >> 1;
   }
 }

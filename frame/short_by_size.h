@@ -18,58 +18,17 @@
 #include <cstdint>
 #include <cstring>
 
-#if TXTIDY_BUILT_VECTORS >= 32
-#include <immintrin.h>
-#endif
-
 #include "frame/block_lines.h"
 #include "frame/line.h"
 #include "frame/line_hints.h"
 #include "frame/separate_groups.h"
 #include "frame/stream.h"
 
-// Bit i set where byte i is one of `text`, or one of `through` followed by
-// more of them up to one of `text`, within the word: each doubling step
-// looks twice as far.
-inline std::uint64_t text_ahead(std::uint64_t through, std::uint64_t text) {
-  for (int step = 1; step < 64; step *= 2) {
-    text |= through & text >> step;
-    through &= through >> step;
-  }
-  return text;
-}
-
-// How the loop below tells, of the lines of a group that begin at the bits
-// of `begins`, each after a line feed of `feeds`, and end in the group,
-// which are not blank: bit b - 1 set where the line that begins at b holds
-// a byte that `white` leaves clear. By looking ahead from every begin, as
-// text_ahead does.
-struct LookAheadFill {
-  static std::uint64_t of(std::uint64_t feeds, std::uint64_t white, std::uint64_t begins) {
-    return (begins & text_ahead(white & ~feeds, ~white)) >> 1;
-  }
-};
-#if TXTIDY_BUILT_VECTORS >= 32
-// The same with BMI2, where the processor does PEXT and PDEP in a few
-// cycles. The carry of each begin runs through the white bytes after it and
-// lands on its line's first other byte, or on its line feed when it is
-// blank, so that every line lands once and in order: PEXT gathers whether
-// each landed on text, and PDEP puts that back at the begins.
-struct DepositFill {
-  [[gnu::target("bmi2")]] static std::uint64_t of(std::uint64_t feeds, std::uint64_t white,
-                                                  std::uint64_t begins) {
-    const std::uint64_t through = white & ~feeds;
-    const std::uint64_t landed = (through + begins) & ~through;
-    return _pdep_u64(_pext_u64(~white, landed), begins) >> 1;
-  }
-};
-#endif
-
 // The loop of short lines. It needs no hints but its own and is compiled
 // out of line (below): inlined beside the loop of longer lines, it costs
 // that loop registers. With `kCounts`, the test is told the counts of
-// continuation bytes; `Fill` tells which lines are not blank.
-template <bool kCheck, bool kCounts, class Fill, class LineTest>
+// continuation bytes.
+template <bool kCheck, bool kCounts, class LineTest>
 [[gnu::always_inline]] inline const char* separate_short_clean_lines(
     Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
     const char* const stop, OutStream& out) {
@@ -77,6 +36,7 @@ template <bool kCheck, bool kCounts, class Fill, class LineTest>
   std::int64_t inserted = state.inserted;
   GroupBits bits[kChunkGroups];
   std::uint64_t pairs[kChunkGroups];
+  std::uint64_t filled[kChunkGroups];
   const char* written = line;  // what lies before is in the output
   bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
   constexpr unsigned kWants = kWhite | (kCounts ? kContinuations : 0u);
@@ -86,6 +46,7 @@ template <bool kCheck, bool kCounts, class Fill, class LineTest>
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
     paths.find_bits(chunk, groups, kWants, bits);
+    paths.find_filled(bits, groups, filled);
     std::memset(pairs, 0, sizeof pairs);
     for (std::size_t g = 0; g < groups; ++g) {
       const std::uint64_t feeds = bits[g].feeds;
@@ -142,7 +103,7 @@ template <bool kCheck, bool kCounts, class Fill, class LineTest>
       const std::uint64_t text = ~white | feeds;
       const std::uint64_t passing = ((text - begins) & ends) | std::uint64_t{pending} << first_lf;
       // Bit e where the line after the line feed at e is not blank.
-      const std::uint64_t filled_after = Fill::of(feeds, white, begins);
+      const std::uint64_t filled_after = filled[g];
       pairs[g] |= (filled_after & passing) << 1;
       pending = (passing >> last_lf & 1) != 0;
       line = group + last_lf + 1;
@@ -173,22 +134,11 @@ template <bool kCheck, bool kCounts, class Fill, class LineTest>
 }
 
 template <bool kCheck, bool kCounts, class LineTest>
-[[gnu::noinline]] const char* separate_short_lines_looking_ahead(
+[[gnu::noinline]] const char* separate_short_lines_out_of_line(
     Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
     const char* stop, OutStream& out) {
-  return separate_short_clean_lines<kCheck, kCounts, LookAheadFill>(state, test, paths, line, stop,
-                                                                   out);
+  return separate_short_clean_lines<kCheck, kCounts>(state, test, paths, line, stop, out);
 }
-
-#if TXTIDY_BUILT_VECTORS >= 32
-template <bool kCheck, bool kCounts, class LineTest>
-[[gnu::target("bmi2"), gnu::noinline]] const char* separate_short_lines_by_deposit(
-    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
-    const char* stop, OutStream& out) {
-  return separate_short_clean_lines<kCheck, kCounts, DepositFill>(state, test, paths, line, stop,
-                                                                 out);
-}
-#endif
 
 // Whether block[line, stop) holds bytes above 127, as far as its first 4 KiB
 // tell.
@@ -208,18 +158,9 @@ template <bool kCheck, class LineTest>
 const char* separate_short_lines_by_size(Separation& state, const LineTest& test,
                                          const LineHints& hints, const SeparationPaths& paths,
                                          const char* line, const char* stop, OutStream& out) {
-  if (hints.counts_continuations && has_high_bytes(line, stop)) {
-#if TXTIDY_BUILT_VECTORS >= 32
-    if (paths.deposit)
-      return separate_short_lines_by_deposit<kCheck, true>(state, test, paths, line, stop, out);
-#endif
-    return separate_short_lines_looking_ahead<kCheck, true>(state, test, paths, line, stop, out);
-  }
-#if TXTIDY_BUILT_VECTORS >= 32
-  if (paths.deposit)
-    return separate_short_lines_by_deposit<kCheck, false>(state, test, paths, line, stop, out);
-#endif
-  return separate_short_lines_looking_ahead<kCheck, false>(state, test, paths, line, stop, out);
+  if (hints.counts_continuations && has_high_bytes(line, stop))
+    return separate_short_lines_out_of_line<kCheck, true>(state, test, paths, line, stop, out);
+  return separate_short_lines_out_of_line<kCheck, false>(state, test, paths, line, stop, out);
 }
 
 // The loop of longer lines for a test that counts continuation bytes: the

@@ -2,13 +2,14 @@
 
 namespace {
 
-// True when the processor has AVX2 and POPCNT, as every one with AVX2 does,
-// and the system saves the AVX registers.
+// True when the processor has AVX2, BMI2 and POPCNT, as every one with AVX2
+// does, and the system saves the AVX registers.
 bool processor_has_avx2() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   // The check covers the system's support too: it reads XCR0 as well as CPUID.
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
 #else
   return false;
 #endif

@@ -115,11 +115,12 @@ bool is_short(std::size_t m, const GaplinSettings& settings) {
   return m <= short_limit(settings);
 }
 
-std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings) {
+std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings, VectorWidth width) {
   ShortLineTest test;
   test.limit = short_limit(settings);
   test.count_leading = settings.count_leading;
   // A line of at most limit + 1 bytes, its line feed included, measures at
   // most limit.
-  return separate_lines(run, test, {.passes_within = test.limit + 1, .counts_continuations = true});
+  return separate_lines(run, test, {.passes_within = test.limit + 1, .counts_continuations = true},
+                        width);
 }

@@ -12,6 +12,7 @@
 #include "frame/run.h"
 #include "frame/settings.h"
 #include "frame/switches.h"
+#include "frame/vectors.h"
 #include "gaplin/utf8.h"
 
 struct GaplinSettings {
@@ -85,6 +86,7 @@ struct ShortLineTest {
   bool passes() const;
 };
 
-// The transformation: a blank line after every short line;
-// returns the number of blank lines put in.
-std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings);
+// The transformation: a blank line after every short line, with the vector
+// paths of `width`; returns the number of blank lines put in.
+std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings,
+                                  VectorWidth width = vector_width());

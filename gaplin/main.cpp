@@ -1,5 +1,6 @@
 // gaplin: inserts a blank line after every short line.
 #include "frame/run.h"
+#include "frame/vectors.h"
 #include "frame/walk.h"
 #include "gaplin/gaplin.h"
 
@@ -15,6 +16,6 @@ int main(int argc, char** argv) {
   }
   static Run run;  // its stream blocks are too large for the stack
   open_run(kGaplin, settings.frame, run);
-  separate_short_lines(run, settings);
+  separate_short_lines(run, settings, vector_width());
   return finish_run(run);
 }

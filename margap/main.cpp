@@ -1,5 +1,6 @@
 // margap: inserts a blank line after every line indented past a column.
 #include "frame/run.h"
+#include "frame/vectors.h"
 #include "frame/walk.h"
 #include "margap/margap.h"
 
@@ -15,6 +16,6 @@ int main(int argc, char** argv) {
   }
   static Run run;  // its stream blocks are too large for the stack
   open_run(kMargap, settings.frame, run);
-  separate_indented_lines(run, settings.column);
+  separate_indented_lines(run, settings.column, vector_width());
   return finish_run(run);
 }

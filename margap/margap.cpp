@@ -58,7 +58,7 @@ LineHints indent_hints(int column) {
   return {.lead_byte = ' ', .lead_count = std::min(column, 8)};
 }
 
-std::int64_t separate_indented_lines(Run& run, int column) {
+std::int64_t separate_indented_lines(Run& run, int column, VectorWidth width) {
   IndentTest test{.column = column};
-  return separate_lines(run, test, indent_hints(column));
+  return separate_lines(run, test, indent_hints(column), width);
 }

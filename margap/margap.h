@@ -11,6 +11,7 @@
 #include "frame/run.h"
 #include "frame/settings.h"
 #include "frame/switches.h"
+#include "frame/vectors.h"
 
 struct MargapSettings {
   Settings frame;
@@ -68,5 +69,5 @@ struct IndentTest {
 LineHints indent_hints(int column);
 
 // The transformation: a blank line after every line indented past the column;
-// returns the number of blank lines put in.
-std::int64_t separate_indented_lines(Run& run, int column);
+// with the vector paths of `width`; returns the number of blank lines put in.
+std::int64_t separate_indented_lines(Run& run, int column, VectorWidth width = vector_width());

@@ -99,6 +99,15 @@ void prepare_finder(Finder& finder, const char* find, bool ignore_case) {
   factorise(finder);
 }
 
+Candidates scan_starts_plain(const Finder& f, const unsigned char* h, std::size_t s,
+                             std::size_t last) {
+  const std::size_t tail = f.m - 1;
+  for (; s <= last; ++s)
+    if ((h[s] | f.masks[0]) == f.targets[0] && (h[s + tail] | f.masks[tail]) == f.targets[tail])
+      return {s, 1, 1};
+  return {s, 0, 1};
+}
+
 std::size_t find_first(const Finder& finder, const char* text, std::size_t length,
                        std::size_t from) {
   std::size_t found = kNotFound;

@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 inline constexpr std::size_t kNotFound = SIZE_MAX;
 
 // The search's rule, plainly: the first start s from `from` on at which the
@@ -18,6 +14,27 @@ inline constexpr std::size_t kNotFound = SIZE_MAX;
 // with a to z taken as A to Z under `ignore_case`; or kNotFound.
 std::size_t find_first_plain(std::string_view find, std::string_view text, std::size_t from,
                              bool ignore_case);
+
+struct Finder;
+
+// The first starts from s on, up to `last`, whose first and last bytes match
+// the find string's (Finder::masks and targets): the group of `width`
+// starts from `at` on that holds one, as bits from `at`; no bits when none
+// is left. The plain scan looks at one start a group; the vector scans
+// (scan_16.cpp, scan_32.cpp) at 16 or 32 while so many are left.
+struct Candidates {
+  std::size_t at;
+  unsigned bits;
+  std::size_t width;
+};
+using ScanStarts = Candidates (*)(const Finder& f, const unsigned char* h, std::size_t s,
+                                  std::size_t last);
+Candidates scan_starts_plain(const Finder& f, const unsigned char* h, std::size_t s,
+                             std::size_t last);
+Candidates scan_starts_16(const Finder& f, const unsigned char* h, std::size_t s,
+                          std::size_t last);
+Candidates scan_starts_32(const Finder& f, const unsigned char* h, std::size_t s,
+                          std::size_t last);
 
 // The find string prepared once for a run.
 struct Finder {
@@ -34,6 +51,7 @@ struct Finder {
   std::size_t remembered = 0;  // bytes known to match after that shift (periodic patterns)
   // A line feed before the last byte: no line can hold an occurrence.
   bool inner_line_feed = false;
+  ScanStarts scan = scan_starts_plain;  // the run's, set by prepare_swap
 };
 
 // `find` holds 1 to 255 bytes before its terminating zero.
@@ -48,8 +66,8 @@ std::size_t find_first_two_way(const Finder& finder, const char* text, std::size
 // on, leftmost first. It returns the position where the search goes on, past
 // s: s + m keeps occurrences from overlapping, kNotFound ends the search.
 //
-// Starts come from a scan of the pattern's first and last bytes, sixteen at a
-// time, and are then compared in full. The compares spent on starts that fail
+// Starts come from the finder's scan of the pattern's first and last bytes,
+// and are then compared in full. The compares spent on starts that fail
 // may not outgrow a fixed allowance and four for every byte passed since the
 // search began or last found an occurrence; a text that costs more than that
 // is searched on with Two-Way, so that no text costs more than a few compares
@@ -76,31 +94,13 @@ void for_each_occurrence(const Finder& f, const char* text, std::size_t length, 
     return false;
   };
 
-#if defined(__SSE2__)
-  const __m128i first_mask = _mm_set1_epi8(static_cast<char>(f.masks[0]));
-  const __m128i first_target = _mm_set1_epi8(static_cast<char>(f.targets[0]));
-  const __m128i last_mask = _mm_set1_epi8(static_cast<char>(f.masks[tail]));
-  const __m128i last_target = _mm_set1_epi8(static_cast<char>(f.targets[tail]));
-#endif
   for (std::size_t s = from; s <= last;) {
     // The candidates among the next starts, one bit each from s on.
-    unsigned bits;
-    std::size_t width;
-#if defined(__SSE2__)
-    if (last - s >= 15) {
-      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + s));
-      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + s + tail));
-      __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, first_mask), first_target),
-                                  _mm_cmpeq_epi8(_mm_or_si128(b, last_mask), last_target));
-      bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
-      width = 16;
-    } else
-#endif
-    {
-      bits =
-          (h[s] | f.masks[0]) == f.targets[0] && (h[s + tail] | f.masks[tail]) == f.targets[tail];
-      width = 1;
-    }
+    const Candidates found_starts = f.scan(f, h, s, last);
+    if (found_starts.bits == 0) return;
+    s = found_starts.at;
+    unsigned bits = found_starts.bits;
+    const std::size_t width = found_starts.width;
 
     std::size_t next = s + width;
     while (bits != 0) {

@@ -195,6 +195,10 @@ void print_pattern_echo(const SwapsySettings& settings) {
 void prepare_swap(Swap& swap, const SwapsySettings& settings, VectorWidth width) {
   const Finder& finder = swap.finder;
   prepare_finder(swap.finder, settings.find.text, settings.ignore_case);
+  if constexpr (kBuiltVectors >= VectorWidth::k32)
+    if (width == VectorWidth::k32) swap.finder.scan = scan_starts_32;
+  if constexpr (kBuiltVectors >= VectorWidth::k16)
+    if (width == VectorWidth::k16) swap.finder.scan = scan_starts_16;
   std::memcpy(swap.replacement, settings.replacement.text, kPatternRoom);
   swap.r = std::strlen(swap.replacement);
   swap.short_find = {};

@@ -369,8 +369,7 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
 // of line feeds, CRs, tabs, spaces, letters and other text in runs of every
 // length.
 TEST(SeparateLines, DepositTellsBlankLinesAsLookingAheadDoes) {
-#if TXTIDY_BUILT_VECTORS >= 32
-  if (!__builtin_cpu_supports("bmi2")) GTEST_SKIP() << "the processor has no BMI2";
+  if (vector_width() < VectorWidth::k32) GTEST_SKIP() << "no 32-byte paths here";
   std::mt19937 random(23);
   const char kinds[] = {'\n', '\r', ' ', '\t', 'a', '\xe9'};
   char group[64];
@@ -384,16 +383,12 @@ TEST(SeparateLines, DepositTellsBlankLinesAsLookingAheadDoes) {
     GroupBits bits;
     find_group_bits_plain(group, 1, kWhite, &bits);
     if (bits.feeds == 0) continue;
-    const int last = 63 - __builtin_clzll(bits.feeds);
-    // The lines that begin after a line feed and end in the group.
-    const std::uint64_t begins = (bits.feeds & ~(std::uint64_t{1} << last)) << 1;
-    ASSERT_EQ(DepositFill::of(bits.feeds, bits.white, begins),
-              LookAheadFill::of(bits.feeds, bits.white, begins))
+    std::uint64_t by_deposit = 0, looking_ahead = 0;
+    if constexpr (kBuiltVectors >= VectorWidth::k32) find_filled_by_deposit(&bits, 1, &by_deposit);
+    find_filled_plain(&bits, 1, &looking_ahead);
+    ASSERT_EQ(by_deposit, looking_ahead)
         << "round " << round << ": " << testing::PrintToString(std::string(group, 64));
   }
-#else
-  GTEST_SKIP() << "the build has no 32-byte paths";
-#endif
 }
 
 // The bits of each group and the copy with pairs, in every variant this

@@ -1,0 +1,33 @@
+// The vector traits type of 16 bytes, for the sources of that width alone
+// (vector_traits.h).
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "frame/vector_traits.h"
+
+namespace {
+
+struct Vectors16 {
+  using Vector = __m128i;
+  static constexpr int kBytes = 16;
+
+  static Vector load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Vector*>(p)); }
+  static void store(char* p, Vector v) { _mm_storeu_si128(reinterpret_cast<Vector*>(p), v); }
+  static Vector splat(char byte) { return _mm_set1_epi8(byte); }
+  static Vector all_ones() { return _mm_set1_epi8(-1); }
+  static Vector equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
+  static Vector both(Vector a, Vector b) { return _mm_and_si128(a, b); }
+  static Vector either(Vector a, Vector b) { return _mm_or_si128(a, b); }
+  static Vector minus(Vector a, Vector b) { return _mm_sub_epi8(a, b); }
+  static Vector least(Vector a, Vector b) { return _mm_min_epu8(a, b); }   // without sign
+  static Vector less(Vector a, Vector b) { return _mm_cmplt_epi8(a, b); }  // with sign
+  // Bit i is the top bit of byte i.
+  static std::uint32_t top_bits(Vector v) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+  }
+};
+
+}  // namespace

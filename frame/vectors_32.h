@@ -1,0 +1,35 @@
+// The vector traits type of 32 bytes, for the sources compiled for AVX2
+// alone (vector_traits.h). Those may use the 16-byte type too.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "frame/vector_traits.h"
+#include "frame/vectors_16.h"
+
+namespace {
+
+struct Vectors32 {
+  using Vector = __m256i;
+  static constexpr int kBytes = 32;
+
+  static Vector load(const char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const Vector*>(p));
+  }
+  static void store(char* p, Vector v) { _mm256_storeu_si256(reinterpret_cast<Vector*>(p), v); }
+  static Vector splat(char byte) { return _mm256_set1_epi8(byte); }
+  static Vector all_ones() { return _mm256_set1_epi8(-1); }
+  static Vector equal(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
+  static Vector both(Vector a, Vector b) { return _mm256_and_si256(a, b); }
+  static Vector either(Vector a, Vector b) { return _mm256_or_si256(a, b); }
+  static Vector minus(Vector a, Vector b) { return _mm256_sub_epi8(a, b); }
+  static Vector least(Vector a, Vector b) { return _mm256_min_epu8(a, b); }
+  static Vector less(Vector a, Vector b) { return _mm256_cmpgt_epi8(b, a); }
+  static std::uint32_t top_bits(Vector v) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+  }
+};
+
+}  // namespace
