@@ -9,11 +9,6 @@
 #include "frame/platform.h"
 #include "frame/stream.h"
 
-// Copies bytes into `line` up to and including a line feed, or until limit - 1
-// bytes are copied, and ends them with a zero byte; a longer line arrives in
-// pieces. Returns the number of bytes copied, 0 when there is no more line.
-std::size_t read_line(char* line, std::size_t limit, InStream& in);
-
 // Reads the next line whole into `line`, up to and including its line feed or
 // to the end of the input, however long it is. False when there is no more.
 bool read_whole_line(InStream& in, std::string& line);

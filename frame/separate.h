@@ -32,7 +32,7 @@ inline bool separates(Separation& state, EndsBlock&& ends_block, const char* tex
 }
 
 // The rule itself, one whole line after the other, each read into memory.
-// The programs run the loop of separate_fast.h, which must write the same
+// The programs run the loop of separate_lines.h, which must write the same
 // bytes and count the same pairs.
 template <class EndsBlock>
 std::int64_t separate_lines_plainly(InStream& in, OutStream& out, EndsBlock ends_block) {

@@ -16,12 +16,12 @@ void find_group_bits_plain(const char* p, std::size_t groups, unsigned wants, Gr
   }
 }
 
-std::size_t write_with_pairs_plain(char* to, const char* from, const char* end, const char* chunk,
-                                   const std::uint64_t* pairs) {
+std::size_t write_with_breaks_plain(char* to, const char* from, const char* end, const char* chunk,
+                                   const std::uint64_t* breaks) {
   const char* const start = to;
   for (const char* p = from; p < end; ++p) {
     const auto k = static_cast<std::size_t>(p - chunk);
-    if ((pairs[k / 64] >> k % 64 & 1) != 0) {
+    if ((breaks[k / 64] >> k % 64 & 1) != 0) {
       *to++ = '\r';
       *to++ = '\n';
     }
@@ -127,12 +127,12 @@ void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t*
 SeparationPaths separation_paths(VectorWidth width) {
   if constexpr (kBuiltVectors >= VectorWidth::k32)
     if (width == VectorWidth::k32)
-      return {find_group_bits_32, write_with_pairs_32, find_lead_32, find_head_bits_32,
+      return {find_group_bits_32, write_with_breaks_32, find_lead_32, find_head_bits_32,
               has_fast_bit_deposit() ? find_filled_by_deposit : find_filled_plain};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
-      return {find_group_bits_16, write_with_pairs_16, find_lead_16, find_head_bits_plain,
+      return {find_group_bits_16, write_with_breaks_16, find_lead_16, find_head_bits_plain,
               find_filled_plain};
-  return {find_group_bits_plain, write_with_pairs_plain, find_lead_plain, find_head_bits_plain,
+  return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain, find_head_bits_plain,
           find_filled_plain};
 }

@@ -37,11 +37,11 @@ using FindGroupBits = void (*)(const char* p, std::size_t groups, unsigned wants
 using FindFilled = void (*)(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
 
 // Copies the bytes [from, end) to `to` with a CR LF pair before byte k of
-// the chunk at `chunk` where bit k % 64 of pairs[k / 64] is set, and returns
+// the chunk at `chunk` where bit k % 64 of breaks[k / 64] is set, and returns
 // the bytes written. [from, end) lies in the chunk. The fast variants store
 // up to 64 bytes past what they write, and read as far past `end`.
-using WriteWithPairs = std::size_t (*)(char* to, const char* from, const char* end,
-                                       const char* chunk, const std::uint64_t* pairs);
+using WriteWithBreaks = std::size_t (*)(char* to, const char* from, const char* end,
+                                       const char* chunk, const std::uint64_t* breaks);
 
 // Where the first line after a line feed in [from, stop) begins that
 // begins with `count` (1 to 8) copies of `byte`; `stop` when there is none.
@@ -75,7 +75,7 @@ using FindHeadBits = void (*)(const char* p, std::size_t groups, const HeadClass
 
 struct SeparationPaths {
   FindGroupBits find_bits;
-  WriteWithPairs write;
+  WriteWithBreaks write;
   FindLead find_lead;
   FindHeadBits find_heads;
   FindFilled find_filled;
@@ -83,8 +83,8 @@ struct SeparationPaths {
 
 // The plain rules.
 void find_group_bits_plain(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
-std::size_t write_with_pairs_plain(char* to, const char* from, const char* end, const char* chunk,
-                                   const std::uint64_t* pairs);
+std::size_t write_with_breaks_plain(char* to, const char* from, const char* end, const char* chunk,
+                                   const std::uint64_t* breaks);
 const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop);
 void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& classes,
                           std::uint64_t* bits);
@@ -94,16 +94,16 @@ void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t*
 // The variants of each width, where the build has it; the 16-byte paths
 // find pair bits by the plain rule, since SSE2 has no byte shuffle.
 void find_group_bits_16(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
-std::size_t write_with_pairs_16(char* to, const char* from, const char* end, const char* chunk,
-                                const std::uint64_t* pairs);
+std::size_t write_with_breaks_16(char* to, const char* from, const char* end, const char* chunk,
+                                const std::uint64_t* breaks);
 const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop);
 void find_group_bits_32(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
-std::size_t write_with_pairs_32(char* to, const char* from, const char* end, const char* chunk,
-                                const std::uint64_t* pairs);
+std::size_t write_with_breaks_32(char* to, const char* from, const char* end, const char* chunk,
+                                const std::uint64_t* breaks);
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop);
 void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& classes,
                        std::uint64_t* bits);
-// With PEXT and PDEP, for the processors that do them in a few cycles.
+// With PEXT and PDEP, for the processors that do them in hardware.
 void find_filled_by_deposit(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
 
 // The paths of `width`, which the build and the processor must have; those

@@ -37,11 +37,11 @@ constexpr Spread kSpread = make_spread();
 // pair goes before a line that is not blank, two bytes or more, so pairs lie
 // two bytes apart or more and a step writes 16 bytes at most; other pairs go
 // the plain way.
-char* write_group_spread(char* to, const char* group, std::uint64_t pairs) {
-  if ((pairs & pairs >> 1) != 0) return write_group_in_runs<Vectors32>(to, group, 0, 64, pairs);
+char* write_group_spread(char* to, const char* group, std::uint64_t breaks) {
+  if ((breaks & breaks >> 1) != 0) return write_group_in_runs<Vectors32>(to, group, 0, 64, breaks);
   const __m128i pair = _mm_cvtsi32_si128('\r' | '\n' << 8);
   for (int i = 0; i < 64; i += 8) {
-    const unsigned m = pairs >> i & 0xFF;
+    const unsigned m = breaks >> i & 0xFF;
     const __m128i source =
         _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(group + i)), pair);
     const __m128i shuffle =
@@ -58,9 +58,9 @@ void find_group_bits_32(const char* p, std::size_t groups, unsigned wants, Group
   find_group_bits_fast<Vectors32>(p, groups, wants, bits);
 }
 
-std::size_t write_with_pairs_32(char* to, const char* from, const char* end, const char* chunk,
-                                const std::uint64_t* pairs) {
-  return write_with_pairs_fast<Vectors32>(to, from, end, chunk, pairs, write_group_spread);
+std::size_t write_with_breaks_32(char* to, const char* from, const char* end, const char* chunk,
+                                const std::uint64_t* breaks) {
+  return write_with_breaks_fast<Vectors32>(to, from, end, chunk, breaks, write_group_spread);
 }
 
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop) {

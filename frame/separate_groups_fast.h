@@ -1,4 +1,4 @@
-// find_group_bits_plain and write_with_pairs_plain with vectors, over a
+// find_group_bits_plain and write_with_breaks_plain with vectors, over a
 // traits type; only separate_groups_16.cpp and separate_groups_32.cpp
 // include it, each for its own width.
 //
@@ -101,47 +101,43 @@ const char* find_lead_of(unsigned char byte, int count, const char* from, const 
   return stop;
 }
 
-// Copies the n bytes at `from` to `to` (n at most 64), storing 64 bytes.
-template <class V>
-void copy_up_to_64(char* to, const char* from) {
-  for (int i = 0; i < 64; i += V::kBytes) V::store(to + i, V::load(from + i));
-}
-
 // The bytes of the group at `group` from bit `first` up to bit `last`
-// (excluded), with a pair before each byte of `pairs`; the plain way of the
-// fast copy, for a group that has pairs. Returns the end of what it wrote.
+// (excluded), with a pair before each byte of `breaks`; the plain way of the
+// fast copy, for a group that has pairs. Each run is one copy of 64 bytes,
+// of which the next run or the end overwrites what lies past it. Returns
+// the end of what it wrote.
 template <class V>
 char* write_group_in_runs(char* to, const char* group, unsigned first, unsigned last,
-                          std::uint64_t pairs) {
+                          std::uint64_t breaks) {
   unsigned at = first;
-  for (; pairs != 0; pairs &= pairs - 1) {
-    const auto pair = static_cast<unsigned>(__builtin_ctzll(pairs));
-    copy_up_to_64<V>(to, group + at);
+  for (; breaks != 0; breaks &= breaks - 1) {
+    const auto pair = static_cast<unsigned>(__builtin_ctzll(breaks));
+    copy_64<V>(to, group + at);
     to += pair - at;
     to[0] = '\r';
     to[1] = '\n';
     to += 2;
     at = pair;
   }
-  copy_up_to_64<V>(to, group + at);
+  copy_64<V>(to, group + at);
   return to + (last - at);
 }
 
-// `WriteGroup(to, group, pairs)` writes a whole group that has pairs.
+// `WriteGroup(to, group, breaks)` writes a whole group that has pairs.
 template <class V, class WriteGroup>
-std::size_t write_with_pairs_fast(char* to, const char* from, const char* end, const char* chunk,
-                                  const std::uint64_t* pairs, WriteGroup write_group) {
+std::size_t write_with_breaks_fast(char* to, const char* from, const char* end, const char* chunk,
+                                  const std::uint64_t* breaks, WriteGroup write_group) {
   char* const start = to;
   const auto first_group = static_cast<std::size_t>(from - chunk) / 64;
   const auto end_group = (static_cast<std::size_t>(end - chunk) + 63) / 64;
   for (std::size_t g = first_group; g < end_group; ++g) {
-    if (pairs[g] == 0) continue;
+    if (breaks[g] == 0) continue;
     const char* const group = chunk + 64 * g;
     const unsigned first = from > group ? static_cast<unsigned>(from - group) : 0;
     const auto left = static_cast<std::size_t>(end - group);
     const unsigned last = left < 64 ? static_cast<unsigned>(left) : 64;
     // Only the pairs of [first, last) are written.
-    std::uint64_t marked = pairs[g] >> first << first;
+    std::uint64_t marked = breaks[g] >> first << first;
     if (last < 64) marked &= (std::uint64_t{1} << last) - 1;
     if (marked == 0) continue;
     if (from < group) {

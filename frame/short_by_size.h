@@ -35,7 +35,7 @@ template <bool kCheck, bool kCounts, class LineTest>
   bool pending = state.pending;
   std::int64_t inserted = state.inserted;
   GroupBits bits[kChunkGroups];
-  std::uint64_t pairs[kChunkGroups];
+  std::uint64_t breaks[kChunkGroups];
   std::uint64_t filled[kChunkGroups];
   const char* written = line;  // what lies before is in the output
   bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
@@ -47,7 +47,7 @@ template <bool kCheck, bool kCounts, class LineTest>
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
     paths.find_bits(chunk, groups, kWants, bits);
     paths.find_filled(bits, groups, filled);
-    std::memset(pairs, 0, sizeof pairs);
+    std::memset(breaks, 0, sizeof breaks);
     for (std::size_t g = 0; g < groups; ++g) {
       const std::uint64_t feeds = bits[g].feeds;
       const std::uint64_t continuations = bits[g].continuations;
@@ -68,7 +68,7 @@ template <bool kCheck, bool kCounts, class LineTest>
         pair_first |= pair;
       } else {
         const auto k = static_cast<std::size_t>(line - chunk);
-        pairs[k / 64] |= std::uint64_t{pair} << k % 64;
+        breaks[k / 64] |= std::uint64_t{pair} << k % 64;
       }
       if constexpr (kCounts) {
         const std::size_t count =
@@ -104,7 +104,7 @@ template <bool kCheck, bool kCounts, class LineTest>
       const std::uint64_t passing = ((text - begins) & ends) | std::uint64_t{pending} << first_lf;
       // Bit e where the line after the line feed at e is not blank.
       const std::uint64_t filled_after = filled[g];
-      pairs[g] |= (filled_after & passing) << 1;
+      breaks[g] |= (filled_after & passing) << 1;
       pending = (passing >> last_lf & 1) != 0;
       line = group + last_lf + 1;
     }
@@ -122,7 +122,7 @@ template <bool kCheck, bool kCounts, class LineTest>
       make_room(out);
       // Every pair marked lies before `line`: they are counted as written.
       const auto in_bytes = static_cast<std::size_t>(line - written);
-      const std::size_t out_bytes = paths.write(out.block + out.len, written, line, chunk, pairs);
+      const std::size_t out_bytes = paths.write(out.block + out.len, written, line, chunk, breaks);
       out.len += out_bytes;
       inserted += static_cast<std::int64_t>((out_bytes - in_bytes) / 2);
       written = line;

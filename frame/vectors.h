@@ -31,7 +31,7 @@ inline constexpr VectorWidth kBuiltVectors = static_cast<VectorWidth>(TXTIDY_BUI
 // processor is asked on the first call only.
 VectorWidth vector_width();
 
-// True when the processor has BMI2 and does its PDEP and PEXT in a few
-// cycles, as Intel's do and AMD's from Zen 3 on; AMD's before take up to
-// hundreds of cycles for them in microcode.
+// True when the processor has BMI2 and does its PDEP and PEXT in hardware,
+// as Intel's do and AMD's from Zen 3 on; AMD's before do them in microcode,
+// far slower than the plain way.
 bool has_fast_bit_deposit();

@@ -184,7 +184,7 @@ bool has_pair_after_last_line(std::string_view in, std::string_view out, std::in
 
 // ---- References, taken line by line as the programs' rules are worded ---------
 
-// The pieces in which read_line delivers `text` under the line limit `limit`:
+// The pieces of `text` under the line limit `limit`:
 // each up to and including a line feed, at most limit - 1 bytes.
 std::vector<std::string_view> line_pieces(std::string_view text, std::size_t limit);
 

@@ -43,8 +43,8 @@ std::size_t short_limit(const GaplinSettings& settings);
 bool is_short(std::size_t m, const GaplinSettings& settings);
 
 // The text that trim_both, or trim_trailing alone, would leave of a copy of
-// the line, found by reading the line where it lies: copying and trimming
-// every line would add about a quarter to the run's time.
+// the line, found by reading the line where it lies, so that no line is
+// copied.
 inline void trim_line_in_place(const char*& text, std::size_t& length, bool count_leading) {
   while (length > 0 && is_white(text[length - 1])) --length;
   if (!count_leading)

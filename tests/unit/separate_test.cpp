@@ -402,9 +402,9 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
   const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
   for (int round = 0; round < 200; ++round) {
     for (char& byte : chunk) byte = kinds[random() % std::size(kinds)];
-    std::uint64_t pairs[kChunkGroups];
+    std::uint64_t breaks[kChunkGroups];
     const unsigned density = random() % 4;
-    for (std::uint64_t& word : pairs) {
+    for (std::uint64_t& word : breaks) {
       word = 0;
       for (int k = 0; k < 64; ++k) word |= std::uint64_t{random() % 8 < density} << k;
     }
@@ -425,9 +425,9 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
       }
       std::vector<char> expected(3 * kChunkBytes), written(3 * kChunkBytes);
       const std::size_t expected_size = plain.write(expected.data(), chunk.data() + from,
-                                                    chunk.data() + end, chunk.data(), pairs);
+                                                    chunk.data() + end, chunk.data(), breaks);
       const std::size_t size =
-          paths.write(written.data(), chunk.data() + from, chunk.data() + end, chunk.data(), pairs);
+          paths.write(written.data(), chunk.data() + from, chunk.data() + end, chunk.data(), breaks);
       ASSERT_EQ(size, expected_size) << name(width) << ", round " << round;
       ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + expected_size, written.begin()))
           << name(width) << ", round " << round;
@@ -484,9 +484,9 @@ TEST(SeparationPaths, HeadClassesTellEveryHeadAndEveryWidthFindsTheirBits) {
     return shared != 0;
   };
   for (int round = 0; round < 120; ++round) {
-    // Rounds of pairs alone, then of heads with the pairs they begin with.
+    // Rounds of first_two alone, then of heads with the first_two they begin with.
     const bool by_heads = round >= 60;
-    std::uint64_t pairs[65536 / 64] = {};
+    std::uint64_t first_two[65536 / 64] = {};
     std::vector<LineHead> heads;
     const auto count = static_cast<unsigned>(1 + random() % (round % 60 < 30 ? 12 : 3000));
     for (unsigned k = 0; k < count; ++k) {
@@ -496,12 +496,12 @@ TEST(SeparationPaths, HeadClassesTellEveryHeadAndEveryWidthFindsTheirBits) {
       for (unsigned second = 0; second < 256; ++second) {
         if (head.length > 1 && second != head.bytes[1]) continue;
         const unsigned bit = head.bytes[0] + 256 * second;
-        pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+        first_two[bit / 64] |= std::uint64_t{1} << bit % 64;
       }
       heads.push_back(head);
     }
-    const HeadClasses classes = by_heads ? head_classes(pairs, heads.data(), heads.size())
-                                         : head_classes(pairs, nullptr, 0);
+    const HeadClasses classes = by_heads ? head_classes(first_two, heads.data(), heads.size())
+                                         : head_classes(first_two, nullptr, 0);
     for (const LineHead& head : heads) {
       for (int fill = 0; fill < 8; ++fill) {
         unsigned char four[4];
