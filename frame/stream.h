@@ -46,9 +46,8 @@ bool refill(InStream& in);
 // Writes out the first kBlockSize bytes and moves the rest to the front, so
 // that every write but the last is one whole block at an offset that is a
 // multiple of its size, which file systems take fastest. A failure ends the
-// run through
-// fail_write, unless the stream goes on after failures: then it is reported
-// and the block dropped.
+// run through fail_write, unless the stream goes on after failures: then it
+// is reported and the block dropped.
 void write_block(OutStream& out);
 
 // Makes sure that kOutRoom bytes may be stored at out.block + out.len.
