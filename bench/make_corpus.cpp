@@ -9,6 +9,7 @@
 //   make_corpus short-lines BYTES SEED FILE   lines of one to five words, CR LF ends
 //   make_corpus utf8 BYTES SEED FILE          prose in Russian, some in German, UTF-8
 //   make_corpus cues FILE                     cuegap's ten start strings
+//   make_corpus common-cues FILE              a hundred lowercase start strings
 //
 // A file ends with a whole line and is at most BYTES long.
 #include <cstdint>
@@ -23,6 +24,21 @@ namespace {
 // The start strings of cuegap's configuration; prose headings begin with them.
 constexpr std::string_view kCues[] = {"Chapter", "Section",  "Part",    "Note:",   "Figure",
                                       "Table",   "Appendix", "Example", "Summary", "Warning:"};
+
+// A hundred common lowercase words and phrases, as start strings: many lines
+// of the prose and of the short lines begin with one.
+constexpr std::string_view kCommonCues[] = {
+    "the",   "of the", "and",   "to",    "a",     "in",    "is",    "it",     "that",   "was",
+    "for",   "on",     "with",  "as",    "he",    "be",    "at",    "by",     "this",   "had",
+    "not",   "are",    "but",   "from",  "or",    "have",  "an",    "they",   "which",  "one",
+    "you",   "were",   "her",   "all",   "she",   "there", "would", "their",  "we",     "him",
+    "been",  "has",    "when",  "who",   "will",  "more",  "no",    "if",     "out",    "so",
+    "said",  "what",   "up",    "its",   "about", "into",  "than",  "them",   "can",    "only",
+    "other", "new",    "some",  "could", "time",  "these", "two",   "may",    "then",   "do",
+    "first", "any",    "my",    "now",   "such",  "like",  "our",   "over",   "man",    "me",
+    "even",  "most",   "made",  "after", "also",  "did",   "many",  "before", "must",   "through",
+    "back",  "years",  "where", "much",  "your",  "way",   "well",  "down",   "should", "because",
+};
 
 constexpr std::string_view kWords[] = {
     "a",        "about",      "after",   "again",     "against", "all",       "also",    "an",
@@ -353,9 +369,10 @@ void write_short_lines(Random random, Writer& writer) {
   }
 }
 
-void write_cues(std::FILE* file) {
-  std::fputs("REM start strings of the benchmark's headings\n", file);
-  for (std::string_view cue : kCues) {
+template <std::size_t kCount>
+void write_cues(std::FILE* file, const char* comment, const std::string_view (&cues)[kCount]) {
+  std::fputs(comment, file);
+  for (std::string_view cue : cues) {
     std::fwrite(cue.data(), 1, cue.size(), file);
     std::fputc('\n', file);
   }
@@ -365,7 +382,7 @@ int usage() {
   std::fputs(
       "usage: make_corpus prose|prose-crlf|long-lines|swapsy-worst|short-lines|utf8 BYTES SEED "
       "FILE\n"
-      "       make_corpus cues FILE\n",
+      "       make_corpus cues|common-cues FILE\n",
       stderr);
   return 2;
 }
@@ -387,10 +404,14 @@ int close_output(std::FILE* file, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "cues") == 0) {
+  if (argc == 3 &&
+      (std::strcmp(argv[1], "cues") == 0 || std::strcmp(argv[1], "common-cues") == 0)) {
     std::FILE* file = open_output(argv[2]);
     if (file == nullptr) return 1;
-    write_cues(file);
+    if (std::strcmp(argv[1], "cues") == 0)
+      write_cues(file, "REM start strings of the benchmark's headings\n", kCues);
+    else
+      write_cues(file, "REM common words and phrases that begin many lines\n", kCommonCues);
     return close_output(file, argv[2]);
   }
   if (argc != 5) return usage();

@@ -6,7 +6,8 @@ as Markdown, and into a bar chart in SVG.
 
 RESULTS-DIR holds manifest.tsv (the groups, rows, peak RSS and output
 comparisons that bench/run wrote), hyperfine's JSON files, GROUP.NAME.json,
-one or more per group, and machine.tsv."""
+one or more per group, the ratios to the bare copy of bench/pairs.py,
+GROUP.pairs, and machine.tsv."""
 
 import json
 import os
@@ -45,20 +46,30 @@ def read_results(directory):
                 for result in json.load(timings)["results"]:
                     times.setdefault((group, result["command"]), []).extend(result["times"])
     medians = {key: statistics.median(values) for key, values in times.items()}
+    pairs = {}
+    for group in groups:
+        name = os.path.join(directory, group + ".pairs")
+        if os.path.exists(name):
+            with open(name, encoding="utf-8") as ratios:
+                for command, values in json.load(ratios)["ratios"].items():
+                    pairs[group, command] = statistics.median(values)
     machine = {}
     with open(os.path.join(directory, "machine.tsv"), encoding="utf-8") as lines:
         for line in lines:
             key, value = line.rstrip("\n").split("\t", 1)
             machine[key] = value
-    return groups, rows, rss, same, medians, machine
+    return groups, rows, rss, same, medians, pairs, machine
 
 
-def measure(groups, rows, rss, same, medians):
-    """Adds to each row its median, its ratios and its peak RSS."""
+def measure(groups, rows, rss, same, medians, pairs):
+    """Adds to each row its median, its ratios and its peak RSS. A program's
+    ratio to the bare copy is the median of its pairs with it; that of cat and
+    of the copy itself, which have no pairs, the ratio of the medians."""
     for row in rows:
         group, command = row["group"], row["id"]
         row["median"] = medians[group, command]
         row["cat_ratio"] = row["median"] / medians[group, "cat"]
+        row["copy_ratio"] = pairs.get((group, command), row["median"] / medians[group, "copy"])
         row["ratio"] = None
         row["same"] = None
         reference = row["reference"]
@@ -71,7 +82,7 @@ def measure(groups, rows, rss, same, medians):
             row["ratio"] = row["median"] / medians[group, reference]
             row["same"] = same.get((group, frozenset((command, reference))))
             if reference.endswith("~peer"):
-                row["peer_cat_ratio"] = medians[group, reference] / medians[group, "cat"]
+                row["peer_copy_ratio"] = medians[group, reference] / medians[group, "copy"]
         row["rss"] = rss[group, command]
         row["rss_change"] = None
         base = groups[group]["rss_reference"]
@@ -91,18 +102,22 @@ def cells(groups, row):
     if row["rss_change"] is not None:
         rss += f" ({row['rss_change'] * 100:+.1f}%)"
     return [row["label"], groups[row["group"]]["label"], seconds(row["median"]),
-            f"{row['cat_ratio']:.2f}", "" if row["ratio"] is None else f"{row['ratio']:.2f}",
-            peer, rss]
+            f"{row['copy_ratio']:.2f}", f"{row['cat_ratio']:.2f}",
+            "" if row["ratio"] is None else f"{row['ratio']:.2f}", peer, rss]
 
 
-HEADER = ["program", "workload", "median", "× cat", "× peer", "peer", "peak RSS"]
-RIGHT = [False, False, True, True, True, False, True]
+HEADER = ["program", "workload", "median", "× copy", "× cat", "× peer", "peer", "peak RSS"]
+RIGHT = [False, False, True, True, True, True, False, True]
 
-LEGEND = ("× cat and × peer are the row's median time divided by that of `cat IN > OUT` and "
-          "of the peer on the same text in the same run (below 1: faster). On the rows of the "
-          "largest prose the reference is the time on a smaller one scaled to the size (1.00: "
-          "linear). `=`: the peer wrote the same bytes as the program. A percentage after a "
-          "peak RSS compares it with the same command's on the first prose.")
+LEGEND = ("× copy is the median, over interleaved pairs of runs, of the row's time divided by "
+          "that of the bare copy (read 256 KiB into memory, write it out) run just before it, "
+          "the floor of a one-thread filter; for cat and the copy itself it is the ratio of "
+          "the medians. × cat and × peer are the row's median time divided by that of "
+          "`cat IN > OUT` and of the peer on the same text in the same run (below 1: faster). "
+          "On the rows of the largest prose the reference is the time on a smaller one scaled "
+          "to the size (1.00: linear). `=`: the peer wrote the same bytes as the program. A "
+          "percentage after a peak RSS compares it with the same command's on the first "
+          "prose.")
 
 
 def text_table(table):
@@ -141,6 +156,17 @@ def targets(groups, rows):
         checks.append(f"- {what}: {shown(value)}, {'met' if met(value) else 'MISSED'}")
 
     times = lambda value: f"{value:.2f}×"
+    mib = lambda value: f"{value / 1024:.2f} MiB"
+    # The floor: every program within 1.3 times the bare copy, and 4 MiB, on
+    # the texts of every day.
+    for row in rows:
+        if (row["group"] in ("prose-lf", "short-lines", "utf8") and row["id"] not in ("cat", "copy")
+                and not row["id"].endswith("~peer")):
+            text = groups[row["group"]]["label"]
+            check(f"{row['label']} on {text} at most 1.3× the bare copy", row["copy_ratio"], times,
+                  lambda value: value <= 1.3)
+            check(f"{row['label']} on {text} peak RSS at most 4 MiB", row["rss"], mib,
+                  lambda value: value <= 4096)
     for command, bound in [("brkmul", 1.5), ("colfill", 1.5), ("margap", 1.5), ("gaplin", 2),
                            ("cuegap", 2), ("swapsy", 2), ("swapsy-i", 2)]:
         row = find(rows, "prose-lf", command)
@@ -160,15 +186,13 @@ def targets(groups, rows):
             check(f"{row['label']} at least 3× faster than {row['reference_label']}",
                   1 / row["ratio"], lambda value: f"{value:.1f}× faster",
                   lambda value: value >= 3)
-    mib = lambda value: f"{value / 1024:.2f} MiB"
     change = lambda value: f"{value * 100:+.1f}%"
     for row in rows:
-        if row["id"] == "cat":
+        if row["id"] in ("cat", "copy"):
             continue
         text = groups[row["group"]]["label"]
-        if row["group"] == "prose-lf":
-            check(f"{row['label']} peak RSS at most 4 MiB", row["rss"], mib,
-                  lambda value: value <= 4096)
+        if row["group"] in ("prose-lf", "short-lines", "utf8"):
+            pass  # held to 4 MiB above
         elif row["rss_change"] is not None:
             base = groups[groups[row["group"]]["rss_reference"]]["label"]
             check(f"{row['label']} peak RSS on {text} within 5% of that on {base}",
@@ -191,17 +215,17 @@ AXIS_END = 6
 
 
 def bar_chart(groups, rows, machine):
-    """Horizontal bars: each program's time, and its peer's, as multiples of cat's."""
+    """Horizontal bars: each program's time, and its peer's, as multiples of the bare copy's."""
     bars = []  # label, [(value, peer name or None)]
     for row in rows:
-        if row["id"] == "cat" or not groups[row["group"]]["chart"]:
+        if row["id"] == "copy" or not groups[row["group"]]["chart"]:
             continue
-        values = [(row["cat_ratio"], None)]
-        if "peer_cat_ratio" in row:
-            values.append((row["peer_cat_ratio"], row["reference_label"]))
+        values = [(row["copy_ratio"], None)]
+        if "peer_copy_ratio" in row:
+            values.append((row["peer_copy_ratio"], row["reference_label"]))
         bars.append((f"{row['label']}, {groups[row['group']]['label']}", values))
 
-    # The axis ends at 6× cat, so that the programs' bars stay readable; a
+    # The axis ends at 6× the copy, so that the programs' bars stay readable; a
     # longer bar, a peer's, runs to the end with its figure after it.
     largest = min(max([value for _, values in bars for value, _ in values] + [2]), AXIS_END)
     step = next(step for step in (0.5, 1, 2, 5, 10, 20, 50, 100) if largest / step <= 10)
@@ -242,13 +266,14 @@ def bar_chart(groups, rows, machine):
     cat_x = left + scale
     grid.append(f'<line x1="{cat_x:.1f}" y1="56" x2="{cat_x:.1f}" y2="{bottom}" '
                 f'stroke="#c0392b" stroke-dasharray="4 3"/>')
-    grid.append(f'<text x="{cat_x + 4:.1f}" y="56" font-size="11" fill="#c0392b">cat</text>')
+    grid.append(f'<text x="{cat_x + 4:.1f}" y="56" font-size="11" fill="#c0392b">bare copy</text>')
     # Room after the longest bar for its figure and its peer's name.
     total_width = left + width + 70 + int(6 * max(
         [len(peer) for _, values in bars for _, peer in values if peer] + [0]))
     total_height = bottom + 70
     machine_lines = [f"{machine['cpu']}, {machine['cores']} cores, {machine['kernel']}",
-                     f"{machine['compiler']}; medians of hyperfine runs, {machine['date']}"]
+                     f"{machine['compiler']}; medians of pairs with the bare copy, "
+                     f"{machine['date']}"]
     legend = (f'<rect x="{left}" y="32" width="12" height="12" fill="#2f6db5"/>'
               f'<text x="{left + 18}" y="42">txtidy program</text>'
               f'<rect x="{left + 140}" y="32" width="12" height="12" fill="#a9a9a9"/>'
@@ -258,7 +283,7 @@ def bar_chart(groups, rows, machine):
         f'viewBox="0 0 {total_width} {total_height}" font-family="sans-serif" font-size="12">',
         f'<rect width="{total_width}" height="{total_height}" fill="white"/>',
         '<text x="10" y="20" font-size="15" font-weight="bold">Time as a multiple of '
-        "cat IN &gt; OUT on the same text (shorter is faster)</text>",
+        "the bare copy's on the same text (shorter is faster)</text>",
         legend, *grid, *parts,
         *(f'<text x="10" y="{total_height - 26 + 14 * i}" font-size="11" fill="#555">'
           f"{escape(line)}</text>" for i, line in enumerate(machine_lines)),
@@ -267,16 +292,18 @@ def bar_chart(groups, rows, machine):
 
 def markdown(groups, rows, table, checks, machine):
     lines = ["# Benchmark", "",
-             "Written by `bash bench/run`: for cat and the programs the median of 12 hyperfine "
-             "runs taken in three rounds, each after a warm-up run (3 runs for a peer), "
-             "each program in quiet mode with its output to a file, side by side with "
-             "`cat IN > OUT` and with the tool a user would pick for the same job. Peak RSS "
-             "is from `/usr/bin/time -v`. The texts are generated from a seed by "
-             "`bench/make_corpus.cpp`.", ""]
+             "Written by `bash bench/run`: each program in quiet mode with its output to a "
+             "file, in nine interleaved pairs with the bare copy (`bench/bare_copy.cpp`), and "
+             "beside `cat IN > OUT` and the tool a user would pick for the same job: for cat, "
+             "the copy and the programs the median of 12 hyperfine runs taken in three "
+             "rounds, each after a warm-up run (3 runs for a peer). Peak RSS is from "
+             "`/usr/bin/time -v`. The texts are generated from a seed by "
+             "`bench/make_corpus.cpp`; how the loops are laid out is in "
+             "[hot-loops.md](hot-loops.md).", ""]
     if machine["smoke"] == "1":
         lines += ["A smoke run (`bash bench/run --smoke`): tiny texts, one run each, no warm-up; "
                   "its figures mean nothing.", ""]
-    lines += ["![Time as a multiple of cat's](benchmark.svg)", "",
+    lines += ["![Time as a multiple of the bare copy's](benchmark.svg)", "",
               markdown_table(table), "", LEGEND, ""]
     if checks:
         lines += ["## Targets", "", TARGETS_INTRO, ""] + checks + [""]
@@ -293,17 +320,12 @@ def markdown(groups, rows, table, checks, machine):
     return "\n".join(lines)
 
 
-# Notes of where the time goes, written by hand from profiles; the full
-# report ends with them.
-PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profile.md")
-
-
 def main():
     if len(sys.argv) != 4:
         sys.exit("usage: report.py RESULTS-DIR MARKDOWN-FILE SVG-FILE")
     directory, markdown_file, svg_file = sys.argv[1:]
-    groups, rows, rss, same, medians, machine = read_results(directory)
-    measure(groups, rows, rss, same, medians)
+    groups, rows, rss, same, medians, pairs, machine = read_results(directory)
+    measure(groups, rows, rss, same, medians, pairs)
     table = [cells(groups, row) for row in rows]
     checks = [] if machine["smoke"] == "1" else targets(groups, rows)
     print()
@@ -317,9 +339,6 @@ def main():
     print(f"{machine['cpu']}, {machine['cores']} cores, {machine['memory']}, "
           f"{machine['kernel']}, {machine['compiler']}")
     text = markdown(groups, rows, table, checks, machine)
-    if machine["smoke"] != "1" and os.path.exists(PROFILE):
-        with open(PROFILE, encoding="utf-8") as profile:
-            text += "\n" + profile.read()
     with open(markdown_file, "w", encoding="utf-8") as out:
         out.write(text)
     with open(svg_file, "w", encoding="utf-8") as out:
