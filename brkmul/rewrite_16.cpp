@@ -1,6 +1,6 @@
 #include "brkmul/rewrite.h"
-#include "frame/vectors_16.h"
 #include "brkmul/rewrite_fast.h"
+#include "frame/vectors_16.h"
 
 void rewrite_line_ends_16(InStream& in, OutStream& out, int eols) {
   rewrite_fast<Vectors16>(in, out, eols);

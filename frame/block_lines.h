@@ -24,9 +24,9 @@ inline std::size_t white_prefix(const char* text, std::size_t size) {
 // Whether the lines of block[line, stop) are short, as far as its first
 // 4 KiB tell: 32 bytes or fewer on average.
 inline bool has_short_lines(const char* line, const char* stop) {
-  const std::size_t bytes =
-      static_cast<std::size_t>(stop - line) < kChunkBytes ? static_cast<std::size_t>(stop - line)
-                                                          : kChunkBytes;
+  const std::size_t bytes = static_cast<std::size_t>(stop - line) < kChunkBytes
+                                ? static_cast<std::size_t>(stop - line)
+                                : kChunkBytes;
   std::size_t feeds = 0;
   for (std::size_t k = 0; k < bytes; ++k) feeds += line[k] == '\n';
   return feeds * 32 >= bytes;
@@ -53,7 +53,11 @@ struct BlockLines {
   static_assert(kGroupRoom <= kOutRoom);
 
   BlockLines(const Separation& state, const char* at, OutStream& to)
-      : line(at), run_start(at), pending(state.pending), inserted(state.inserted), out(to),
+      : line(at),
+        run_start(at),
+        pending(state.pending),
+        inserted(state.inserted),
+        out(to),
         len(to.len) {}
 
   [[gnu::always_inline]] void start_group() { room = len < kBlockSize; }

@@ -73,8 +73,7 @@ inline bool has_first_two(const std::uint64_t* first_two, unsigned char first,
 // The checks of the builds with TXTIDY_CHECK_HINTS, on a line that is not
 // blank, text[0, size) with its line feed, that a hint judged.
 template <class LineTest>
-void check_cannot_pass(const char* hint, const LineTest& test, const char* text,
-                       std::size_t size) {
+void check_cannot_pass(const char* hint, const LineTest& test, const char* text, std::size_t size) {
   if (test.whole(text, size, kUncounted)) hint_failed(hint, text, size);
 }
 

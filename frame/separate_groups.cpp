@@ -17,7 +17,7 @@ void find_group_bits_plain(const char* p, std::size_t groups, unsigned wants, Gr
 }
 
 std::size_t write_with_breaks_plain(char* to, const char* from, const char* end, const char* chunk,
-                                   const std::uint64_t* breaks) {
+                                    const std::uint64_t* breaks) {
   const char* const start = to;
   for (const char* p = from; p < end; ++p) {
     const auto k = static_cast<std::size_t>(p - chunk);
@@ -119,7 +119,8 @@ void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t*
   for (std::size_t g = 0; g < groups; ++g) {
     const std::uint64_t feeds = bits[g].feeds, white = bits[g].white;
     if (feeds == 0) continue;
-    const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << (63 - __builtin_clzll(feeds)))) << 1;
+    const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << (63 - __builtin_clzll(feeds))))
+                                 << 1;
     filled[g] = (begins & text_ahead(white & ~feeds, ~white)) >> 1;
   }
 }

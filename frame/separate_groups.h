@@ -41,14 +41,13 @@ using FindFilled = void (*)(const GroupBits* bits, std::size_t groups, std::uint
 // the bytes written. [from, end) lies in the chunk. The fast variants store
 // up to 64 bytes past what they write, and read as far past `end`.
 using WriteWithBreaks = std::size_t (*)(char* to, const char* from, const char* end,
-                                       const char* chunk, const std::uint64_t* breaks);
+                                        const char* chunk, const std::uint64_t* breaks);
 
 // Where the first line after a line feed in [from, stop) begins that
 // begins with `count` (1 to 8) copies of `byte`; `stop` when there is none.
 // The bytes past `stop` are the block's slack, which holds neither line
 // feeds nor such bytes, and which the fast variants read into.
-using FindLead = const char* (*)(unsigned char byte, int count, const char* from,
-                                 const char* stop);
+using FindLead = const char* (*)(unsigned char byte, int count, const char* from, const char* stop);
 
 // Classes of bytes, a bit each, for the first four bytes of the lines that
 // may pass: the classes of byte b as the line's byte k are
@@ -63,8 +62,7 @@ struct HeadClasses {
 // 65,536-bit table of LineHints, share a class, and so do the four bytes of each line
 // that begins with one of the `count` heads, any bytes past a shorter head;
 // with no heads, any two bytes after a pair. Some other bytes share one too.
-HeadClasses head_classes(const std::uint64_t* first_two, const LineHead* heads,
-                         std::size_t count);
+HeadClasses head_classes(const std::uint64_t* first_two, const LineHead* heads, std::size_t count);
 
 // Of `groups` groups of 64 bytes from p on, bit i of bits[g] for byte i:
 // set where its classes as a line's first byte and those of the next three
@@ -84,7 +82,7 @@ struct SeparationPaths {
 // The plain rules.
 void find_group_bits_plain(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 std::size_t write_with_breaks_plain(char* to, const char* from, const char* end, const char* chunk,
-                                   const std::uint64_t* breaks);
+                                    const std::uint64_t* breaks);
 const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop);
 void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& classes,
                           std::uint64_t* bits);
@@ -95,11 +93,11 @@ void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t*
 // find pair bits by the plain rule, since SSE2 has no byte shuffle.
 void find_group_bits_16(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 std::size_t write_with_breaks_16(char* to, const char* from, const char* end, const char* chunk,
-                                const std::uint64_t* breaks);
+                                 const std::uint64_t* breaks);
 const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop);
 void find_group_bits_32(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 std::size_t write_with_breaks_32(char* to, const char* from, const char* end, const char* chunk,
-                                const std::uint64_t* breaks);
+                                 const std::uint64_t* breaks);
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop);
 void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& classes,
                        std::uint64_t* bits);

@@ -6,7 +6,7 @@ void find_group_bits_16(const char* p, std::size_t groups, unsigned wants, Group
 }
 
 std::size_t write_with_breaks_16(char* to, const char* from, const char* end, const char* chunk,
-                                const std::uint64_t* breaks) {
+                                 const std::uint64_t* breaks) {
   return write_with_breaks_fast<Vectors16>(
       to, from, end, chunk, breaks, [](char* out, const char* group, std::uint64_t marked) {
         return write_group_in_runs<Vectors16>(out, group, 0, 64, marked);

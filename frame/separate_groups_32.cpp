@@ -44,8 +44,7 @@ char* write_group_spread(char* to, const char* group, std::uint64_t breaks) {
     const unsigned m = breaks >> i & 0xFF;
     const __m128i source =
         _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(group + i)), pair);
-    const __m128i shuffle =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[m]));
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[m]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(source, shuffle));
     to += kSpread.size[m];
   }
@@ -59,7 +58,7 @@ void find_group_bits_32(const char* p, std::size_t groups, unsigned wants, Group
 }
 
 std::size_t write_with_breaks_32(char* to, const char* from, const char* end, const char* chunk,
-                                const std::uint64_t* breaks) {
+                                 const std::uint64_t* breaks) {
   return write_with_breaks_fast<Vectors32>(to, from, end, chunk, breaks, write_group_spread);
 }
 
@@ -104,7 +103,8 @@ void find_filled_by_deposit(const GroupBits* bits, std::size_t groups, std::uint
   for (std::size_t g = 0; g < groups; ++g) {
     const std::uint64_t feeds = bits[g].feeds, white = bits[g].white;
     if (feeds == 0) continue;
-    const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << (63 - __builtin_clzll(feeds)))) << 1;
+    const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << (63 - __builtin_clzll(feeds))))
+                                 << 1;
     const std::uint64_t through = white & ~feeds;
     const std::uint64_t landed = (through + begins) & ~through;
     filled[g] = _pdep_u64(_pext_u64(~white, landed), begins) >> 1;

@@ -126,7 +126,7 @@ char* write_group_in_runs(char* to, const char* group, unsigned first, unsigned 
 // `WriteGroup(to, group, breaks)` writes a whole group that has pairs.
 template <class V, class WriteGroup>
 std::size_t write_with_breaks_fast(char* to, const char* from, const char* end, const char* chunk,
-                                  const std::uint64_t* breaks, WriteGroup write_group) {
+                                   const std::uint64_t* breaks, WriteGroup write_group) {
   char* const start = to;
   const auto first_group = static_cast<std::size_t>(from - chunk) / 64;
   const auto end_group = (static_cast<std::size_t>(end - chunk) + 63) / 64;

@@ -134,9 +134,11 @@ template <bool kCheck, bool kCounts, class LineTest>
 }
 
 template <bool kCheck, bool kCounts, class LineTest>
-[[gnu::noinline]] const char* separate_short_lines_out_of_line(
-    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
-    const char* stop, OutStream& out) {
+[[gnu::noinline]] const char* separate_short_lines_out_of_line(Separation& state,
+                                                               const LineTest& test,
+                                                               const SeparationPaths& paths,
+                                                               const char* line, const char* stop,
+                                                               OutStream& out) {
   return separate_short_clean_lines<kCheck, kCounts>(state, test, paths, line, stop, out);
 }
 

@@ -31,8 +31,8 @@ inline bool begins_with_lead(const LineHints& hints, const char* line) {
 
 template <bool kCheck, class LineTest>
 [[gnu::always_inline]] inline const char* separate_past_lines_short_of_column(
-    Separation& state, const LineTest& test, const LineHints& hints,
-    const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
+    Separation& state, const LineTest& test, const LineHints& hints, const SeparationPaths& paths,
+    const char* line, const char* const stop, OutStream& out) {
   BlockLines lines(state, line, out);
   for (;;) {
     if (!lines.pending && !begins_with_lead(hints, lines.line)) {
@@ -48,8 +48,7 @@ template <bool kCheck, class LineTest>
       lines.pass_over(to);
       if (next >= stop) break;
     }
-    const void* lf =
-        std::memchr(lines.line, '\n', static_cast<std::size_t>(stop - lines.line));
+    const void* lf = std::memchr(lines.line, '\n', static_cast<std::size_t>(stop - lines.line));
     if (lf == nullptr) break;
     lines.start_group();
     lines.judge(test, static_cast<const char*>(lf), kUncounted);

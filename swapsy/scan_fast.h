@@ -22,8 +22,7 @@ Candidates scan_starts_fast(const Finder& f, const unsigned char* h, std::size_t
   for (; s <= last && last - s >= V::kBytes - 1; s += V::kBytes) {
     const typename V::Vector a = V::either(V::load(text + s), first_mask);
     const typename V::Vector b = V::either(V::load(text + s + tail), last_mask);
-    const unsigned bits =
-        V::top_bits(V::both(V::equal(a, first_target), V::equal(b, last_target)));
+    const unsigned bits = V::top_bits(V::both(V::equal(a, first_target), V::equal(b, last_target)));
     if (bits != 0) return {s, bits, V::kBytes};
   }
   for (; s <= last; ++s)

@@ -31,10 +31,8 @@ using ScanStarts = Candidates (*)(const Finder& f, const unsigned char* h, std::
                                   std::size_t last);
 Candidates scan_starts_plain(const Finder& f, const unsigned char* h, std::size_t s,
                              std::size_t last);
-Candidates scan_starts_16(const Finder& f, const unsigned char* h, std::size_t s,
-                          std::size_t last);
-Candidates scan_starts_32(const Finder& f, const unsigned char* h, std::size_t s,
-                          std::size_t last);
+Candidates scan_starts_16(const Finder& f, const unsigned char* h, std::size_t s, std::size_t last);
+Candidates scan_starts_32(const Finder& f, const unsigned char* h, std::size_t s, std::size_t last);
 
 // The find string prepared once for a run.
 struct Finder {

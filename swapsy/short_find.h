@@ -88,7 +88,7 @@ std::int64_t replace_short(const Swap& swap, const char* text, std::size_t n, Ou
   for (; text + n - group >= static_cast<std::ptrdiff_t>(3 * kGroup); group += kGroup) {
     std::uint64_t bits = occurrence_bits<V, kM, kFold>(find, group);
     if (from > group) bits &= ~std::uint64_t{0} << (from - group);  // within the last one
-    if (out.len >= kBlockSize) write_block(out);  // make_room, which is inline
+    if (out.len >= kBlockSize) write_block(out);                    // make_room, which is inline
     char* to = out.block + out.len;
     for (; bits != 0; bits &= bits - 1) {
       const char* s = group + __builtin_ctzll(bits);

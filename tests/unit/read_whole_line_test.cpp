@@ -1,10 +1,10 @@
-#include "frame/line.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "frame/line.h"
 
 using namespace std::string_literals;
 
@@ -38,10 +38,20 @@ TEST(ReadWholeLine, Lines) {
 
 TEST(ReadWholeLine, TextModeDropsCarriageReturnsAndStopsAtByte26) {
   EXPECT_EQ(lines("a\r\nb\r\r\n", true), (Lines{"a\n", "b\n"}));
-  EXPECT_EQ(lines("a\nb\x1a" "c\n", true), (Lines{"a\n", "b"}));
-  EXPECT_EQ(lines("\x1a" "abc", true), Lines{});
+  EXPECT_EQ(lines("a\nb\x1a"
+                  "c\n",
+                  true),
+            (Lines{"a\n", "b"}));
+  EXPECT_EQ(lines("\x1a"
+                  "abc",
+                  true),
+            Lines{});
   EXPECT_EQ(lines("\r\r\r", true), Lines{});
-  EXPECT_EQ(lines("a\x1a" "b\n", false), (Lines{"a\x1a" "b\n"}));
+  EXPECT_EQ(lines("a\x1a"
+                  "b\n",
+                  false),
+            (Lines{"a\x1a"
+                   "b\n"}));
 }
 
 TEST(ReadWholeLine, LinesAcrossBlocks) {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/separate_lines.h"
 #include "frame/separate_groups.h"
+#include "frame/separate_lines.h"
 #include "tests/unit/vector_widths.h"
 
 using namespace std::string_literals;
@@ -426,8 +426,8 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
       std::vector<char> expected(3 * kChunkBytes), written(3 * kChunkBytes);
       const std::size_t expected_size = plain.write(expected.data(), chunk.data() + from,
                                                     chunk.data() + end, chunk.data(), breaks);
-      const std::size_t size =
-          paths.write(written.data(), chunk.data() + from, chunk.data() + end, chunk.data(), breaks);
+      const std::size_t size = paths.write(written.data(), chunk.data() + from, chunk.data() + end,
+                                           chunk.data(), breaks);
       ASSERT_EQ(size, expected_size) << name(width) << ", round " << round;
       ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + expected_size, written.begin()))
           << name(width) << ", round " << round;
@@ -587,7 +587,7 @@ TEST(SeparateLinesDeathTest, ATestThatCountsContinuationsWronglyStopsTheCheckedR
   std::string input;
   for (int k = 0; k < 50; ++k) input += std::string(100, 'a') + "\n  b\n";
   std::int64_t count = 0;
-  EXPECT_DEATH((separate<CountedWrongly, true>(input, count, indented,
-                                               {.counts_continuations = true})),
-               "disagrees with the test");
+  EXPECT_DEATH(
+      (separate<CountedWrongly, true>(input, count, indented, {.counts_continuations = true})),
+      "disagrees with the test");
 }
