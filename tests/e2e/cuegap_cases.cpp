@@ -21,7 +21,8 @@ std::string echo(const std::string& in, const std::string& out,
 }
 
 std::string summary(int inserted) {
-  return "\n" + std::to_string(inserted) + " blank lines were inserted.\n";
+  const std::string count = std::to_string(inserted);
+  return "\n" + count + " blank lines were inserted.\n";
 }
 
 // A quiet run of in.txt into out.txt with the configuration `config` in
@@ -82,7 +83,7 @@ const std::vector<Case>& cases() {
                 std::string(600, 'x') + "\nText\n" + std::string(1500, 'x') + "7\nText\n",
                 std::string(600, 'x') + "\nText\n" + std::string(1500, 'x') + "7\n\r\nText\n"),
           quiet("a start string of 600 kB matches a line across blocks", {"-B1000"},
-                " " + std::string(600000, 'q') + "\n",
+                std::string(" ").append(600000, 'q') + "\n",
                 std::string(599999, 'q') + "\nText\n" + std::string(600001, 'q') + "\nText\n",
                 std::string(599999, 'q') + "\nText\n" + std::string(600001, 'q') + "\n\r\nText\n"),
 

@@ -56,7 +56,8 @@ std::string echo(const std::string& in, const std::string& out, const std::strin
 }
 
 std::string summary(long total) {
-  return "\n" + std::to_string(total) + " patterns replaced.\n";
+  const std::string count = std::to_string(total);
+  return "\n" + count + " patterns replaced.\n";
 }
 
 // A run of in.txt into out.txt with its echo of the patterns, the bytes it
@@ -84,7 +85,10 @@ Case refused(std::string name, std::vector<std::string> args, std::string out) {
 
 std::string codes_of(const std::string& bytes) {
   std::string list;
-  for (unsigned char c : bytes) list += (list.empty() ? "" : ",") + std::to_string(c);
+  for (unsigned char c : bytes) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(c);
+  }
   return list;
 }
 

@@ -53,7 +53,7 @@ TEST(ExpandTabs, EveryTabBecomesTabSizeSpaces) {
     std::string out;
   } rows[] = {
       {"", 8, ""},
-      {"a\tb", 8, "a" + spaces(8) + "b"},
+      {"a\tb", 8, std::string("a").append(spaces(8)) + "b"},
       {"\t\tx", 4, spaces(8) + "x"},
       {"abcdefg\th", 8, "abcdefg" + spaces(8) + "h"},
       {"a\tb", 0, "ab"},

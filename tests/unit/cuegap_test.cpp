@@ -129,7 +129,7 @@ TEST(Cuegap, StartStringsLongerThanABlock) {
   prepare_start_strings(loaded.list, false);
   StartStringTest test{.list = &loaded.list};
   for (std::size_t length : {text.size() - 1, text.size(), text.size() + 9}) {
-    std::string line = "\t" + std::string(length, 'q') + "\n";
+    std::string line = std::string("\t").append(length, 'q') + "\n";
     test.begin();
     for (std::size_t at = 0; at < line.size(); at += kBlockSize)
       test.take(line.data() + at, std::min(kBlockSize, line.size() - at));
