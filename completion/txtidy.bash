@@ -1,6 +1,7 @@
 # Bash completion for the txtidy programs: gaplin, swapsy, cuegap, margap,
-# brkmul and colfill. Installed once under each program's name, so that
-# bash-completion loads it when that program is first completed.
+# brkmul and colfill. Installed under the first program's name, with a link
+# to it under each other one's, so that bash-completion loads it when any of
+# them is first completed.
 #
 # A word that begins with "-" completes to the program's switches; a switch
 # whose value follows its letter lists the forms of that value as a hint (the
