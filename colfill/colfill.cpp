@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr NumberRule kTabSize{0, kMostSpaces, 8, "Tab size must be %d - %d\n", Overflow::kWrap};
+constexpr NumberRule kTabSize{0, 200, 8, "Tab size must be %d - %d\n", Overflow::kWrap};
 
 constexpr UsageLine kUsage[] = {
     {"Usage: COLFILL infile [outfile] [-Tx] [-P]\n"},

@@ -8,7 +8,7 @@
 
 struct CountLine;
 
-// The most spaces a tab becomes (the range of -T).
+// The most spaces a tab becomes: the top of the range of -T.
 inline constexpr int kMostSpaces = 200;
 
 // Writes the bytes [p, stop) of an input block to `out`, every tab as

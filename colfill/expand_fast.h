@@ -1,14 +1,14 @@
 // expand_block_plain 64 bytes at a time, over a vector traits type; only
 // expand_16.cpp and expand_32.cpp include it, each for its own width.
 //
-// A group's tabs are the bits of byte_bits_64; the bytes between runs of
-// them are copied 64 bytes a store and each run becomes its spaces in
-// stores of a whole vector, so a group stores at most 64 bytes past what it
-// writes, and reads 64 bytes past any byte it copies: the input block's
-// slack covers the reads and the output block's room the stores. The block
-// is written out before a group whenever it is full, so a group starts
-// below kBlockSize. With one space a tab, a tab is a byte replaced. It calls
-// no inline function of the frame (see vector_traits.h).
+// A group's tabs are the bits of byte_bits_64. The bytes between tabs go
+// in 64-byte copies and each tab, or each run of tabs when a tab's spaces
+// pass a vector, in whole-vector stores of spaces: a group stores at most
+// 64 bytes past what it writes and reads 64 bytes past any byte it copies,
+// within the output block's room and the input block's slack. The block is
+// written out before a group whenever it is full, so a group starts below
+// kBlockSize. With one space a tab, a tab is a byte replaced. It calls no
+// inline function of the frame (see vector_traits.h).
 #pragma once
 
 #include <cstdint>
