@@ -134,8 +134,57 @@ void rewrite_blocks(InStream& in, OutStream& out, std::size_t pair_bytes) {
   }
 }
 
+// With no pairs a line end is written as nothing, so every CR and every LF
+// is dropped, CR LF or not. The kept bytes of each group go to the output
+// block directly: `compact(p, dropped, to)` writes the bytes of the 64 at p
+// whose bits are clear in `dropped` and returns the end of what it wrote,
+// storing up to 64 bytes past it and reading up to 64 past the group. The
+// block is written out before a group whenever it is full, so that a group
+// starts below kBlockSize.
+template <class V, class Compact>
+void drop_line_ends(InStream& in, OutStream& out, Compact compact) {
+  while (in.pos < in.end || refill(in)) {
+    const char* p = in.block + in.pos;
+    const char* const stop = in.block + in.end;
+    in.pos = in.end;
+    char* to = out.block + out.len;
+    char* const full = out.block + kBlockSize;
+    for (; p < stop; p += kGroup) {
+      if (to >= full) {
+        out.len = static_cast<std::size_t>(to - out.block);
+        write_block(out);
+        to = out.block + out.len;
+      }
+      std::uint64_t dropped = byte_bits_64<V>(p, '\n') | byte_bits_64<V>(p, '\r');
+      const auto left = static_cast<std::size_t>(stop - p);
+      if (left < kGroup) dropped |= ~std::uint64_t{0} << left;  // past the input
+      to = compact(p, dropped, to);
+    }
+    out.len = static_cast<std::size_t>(to - out.block);
+  }
+}
+
+// `compact` for drop_line_ends by runs: the bytes between runs of dropped
+// ones, a copy of 64 bytes each.
 template <class V>
-void rewrite_fast(InStream& in, OutStream& out, int eols) {
+char* compact_by_runs(const char* p, std::uint64_t dropped, char* to) {
+  std::size_t from = 0;
+  while (dropped != 0) {
+    const auto first = static_cast<std::size_t>(__builtin_ctzll(dropped));
+    copy_64<V>(to, p + from);
+    to += first - from;
+    // Every bit from `first` on is set only when the rest of the group goes.
+    const std::uint64_t past = ~(dropped >> first);
+    from = past == 0 ? kGroup : first + static_cast<std::size_t>(__builtin_ctzll(past));
+    dropped = from == kGroup ? 0 : dropped & ~std::uint64_t{0} << from;
+  }
+  copy_64<V>(to, p + from);
+  return to + (kGroup - from);
+}
+
+template <class V, class Compact>
+void rewrite_fast(InStream& in, OutStream& out, int eols, Compact compact) {
+  if (eols == 0) return drop_line_ends<V>(in, out, compact);
   const std::size_t pair_bytes = 2 * static_cast<std::size_t>(eols);
   if (eols == 1)
     rewrite_blocks<V, true>(in, out, pair_bytes);
