@@ -324,3 +324,24 @@ TEST(SwapLines, ShortFindStringsAtEveryVectorWidth) {
     }
   }
 }
+
+// A one-byte find string in runs of every length from every offset of a
+// group of starts, as blanks lie in white-heavy text, replaced by nothing,
+// by one byte, two bytes and three, with each vector width.
+TEST(SwapLines, RunsOfAOneByteFindStringAtEveryOffset) {
+  for (const std::string replacement : {"", "x", "xy", "xyz"}) {
+    std::string input;
+    for (std::size_t at = 0; at < 70; ++at)
+      for (std::size_t run : {1u, 2u, 7u, 8u, 9u, 64u, 200u})
+        input += std::string(at, 'a') + std::string(run, ' ') + "b\n";
+    input += std::string(300, ' ');  // the input ends in a run
+    std::int64_t expected_total = 0;
+    std::string expected = plain_swap(input, " ", replacement, false, false, expected_total);
+    for (VectorWidth width : widths()) {
+      std::int64_t total = 0;
+      std::string got = swap_in_memory(input, " ", replacement, false, 25000, false, total, width);
+      ASSERT_EQ(total, expected_total) << "'" << replacement << "', " << name(width);
+      ASSERT_TRUE(got == expected) << "'" << replacement << "', " << name(width);
+    }
+  }
+}
