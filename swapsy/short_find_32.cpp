@@ -48,7 +48,7 @@ std::int64_t replace_by_spreading(const Swap& swap, const char* text, std::size_
   const __m128i pair = _mm_cvtsi32_si128(pair_bytes);
   const char* group = text;
   std::int64_t count = 0;
-  for (; text + n - group >= static_cast<std::ptrdiff_t>(3 * kGroup); group += kGroup) {
+  for (; text + n - group >= static_cast<std::ptrdiff_t>(kGroup); group += kGroup) {
     const std::uint64_t bits = occurrence_bits<Vectors32, 1, kFold>(find, group);
     count += __builtin_popcountll(bits);
     if (out.len >= kBlockSize) write_block(out);

@@ -213,6 +213,9 @@ TEST(SwapLines, AgreesWithThePlainRuleWhateverTheBuffer) {
       {"abbbbbbbbbbbbbb\n\0"s, 1000, 300000, false},  // long lines, zeros among them
       {"aAb", 1000, 600000, false},                   // one line over three blocks
       {"abbbbbbb\0"s, 25000, 600000, false},          // and zero bytes in it
+      // Lines of a few hundred bytes, most with a zero byte, as in random
+      // bytes: the whole lines of a block between and after zero bytes.
+      {std::string(150, 'a') + "b\n\0"s, 25000, 400000, false},
   };
   for (const Row& row : rows) {
     for (int round = 0; round < 12; ++round) {
