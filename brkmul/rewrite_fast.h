@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/group_runs.h"
 #include "frame/stream.h"
 #include "frame/vector_traits.h"
 
@@ -148,13 +149,8 @@ void drop_line_ends(InStream& in, OutStream& out, Compact compact) {
     const char* const stop = in.block + in.end;
     in.pos = in.end;
     char* to = out.block + out.len;
-    char* const full = out.block + kBlockSize;
     for (; p < stop; p += kGroup) {
-      if (to >= full) {
-        out.len = static_cast<std::size_t>(to - out.block);
-        write_block(out);
-        to = out.block + out.len;
-      }
+      to = room_for_group(out, to);
       std::uint64_t dropped = byte_bits_64<V>(p, '\n') | byte_bits_64<V>(p, '\r');
       const auto left = static_cast<std::size_t>(stop - p);
       if (left < kGroup) dropped |= ~std::uint64_t{0} << left;  // past the input
@@ -168,18 +164,7 @@ void drop_line_ends(InStream& in, OutStream& out, Compact compact) {
 // ones, a copy of 64 bytes each.
 template <class V>
 char* compact_by_runs(const char* p, std::uint64_t dropped, char* to) {
-  std::size_t from = 0;
-  while (dropped != 0) {
-    const auto first = static_cast<std::size_t>(__builtin_ctzll(dropped));
-    copy_64<V>(to, p + from);
-    to += first - from;
-    // Every bit from `first` on is set only when the rest of the group goes.
-    const std::uint64_t past = ~(dropped >> first);
-    from = past == 0 ? kGroup : first + static_cast<std::size_t>(__builtin_ctzll(past));
-    dropped = from == kGroup ? 0 : dropped & ~std::uint64_t{0} << from;
-  }
-  copy_64<V>(to, p + from);
-  return to + (kGroup - from);
+  return write_runs_between<V>(p, kGroup, dropped, to, [](char* at, std::size_t) { return at; });
 }
 
 template <class V, class Compact>

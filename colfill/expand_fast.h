@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "colfill/expand.h"
+#include "frame/group_runs.h"
 #include "frame/vector_traits.h"
 
 namespace {  // each including source compiles its own copy, for its width
@@ -30,24 +31,13 @@ void fill_spaces(char* to, std::size_t n) {
 }
 
 // The group of n (1 to 64) bytes at p, its tabs the bits of `tabs`, written
-// at `to`; returns the end of what it wrote.
+// at `to` run by run; returns the end of what it wrote.
 template <class V>
 char* expand_group(const char* p, std::size_t n, std::uint64_t tabs, char* to, std::size_t spaces) {
-  std::size_t from = 0;
-  while (tabs != 0) {
-    const auto first = static_cast<std::size_t>(__builtin_ctzll(tabs));
-    copy_64<V>(to, p + from);
-    to += first - from;
-    // Every bit from `first` on is set only when the group is all tabs.
-    const std::uint64_t past = ~(tabs >> first);
-    const std::size_t run = past == 0 ? kGroup : static_cast<std::size_t>(__builtin_ctzll(past));
-    fill_spaces<V>(to, run * spaces);
-    to += run * spaces;
-    from = first + run;
-    tabs = from == kGroup ? 0 : tabs & ~std::uint64_t{0} << from;
-  }
-  copy_64<V>(to, p + from);
-  return to + (n - from);
+  return write_runs_between<V>(p, n, tabs, to, [spaces](char* at, std::size_t run) {
+    fill_spaces<V>(at, run * spaces);
+    return at + run * spaces;
+  });
 }
 
 // The same for tabs of at most a vector's spaces, a tab at a time: its
@@ -83,13 +73,8 @@ void replace_group(const char* p, char* to) {
 template <class V>
 void expand_block_fast(const char* p, const char* stop, OutStream& out, std::size_t spaces) {
   char* to = out.block + out.len;
-  char* const full = out.block + kBlockSize;
   for (; p < stop; p += kGroup) {
-    if (to >= full) {
-      out.len = static_cast<std::size_t>(to - out.block);
-      write_block(out);
-      to = out.block + out.len;
-    }
+    to = room_for_group(out, to);
     const auto left = static_cast<std::size_t>(stop - p);
     const std::size_t n = left < kGroup ? left : kGroup;
     if (spaces == 1) {
