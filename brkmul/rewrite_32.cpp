@@ -10,7 +10,7 @@ constexpr Spread kDrop = make_spread(0);
 
 // compact for drop_line_ends by one byte shuffle each eight bytes.
 char* compact_by_shuffles(const char* p, std::uint64_t dropped, char* to) {
-  return spread_group(p, dropped, _mm_setzero_si128(), kDrop, to);
+  return spread_group<0>(p, dropped, _mm_setzero_si128(), kDrop, to);
 }
 
 }  // namespace

@@ -36,18 +36,24 @@ constexpr Spread make_spread(unsigned r) {
 }
 
 // Writes the 64 bytes at `group` to `to` with those marked in `marked` each
-// as the r bytes in the low bytes of `written`, with no branch on where they
-// lie: each step stores 16 bytes and keeps what its mask writes. Returns the
+// as the kR bytes in the low bytes of `written`, by the spread of kR, with
+// no branch on where they lie: each step stores 16 bytes (8 when nothing is
+// written for a marked byte) and keeps what its mask writes. Returns the
 // end of what it wrote.
-inline char* spread_group(const char* group, std::uint64_t marked, __m128i written,
-                          const Spread& spread, char* to) {
+template <unsigned kR>
+char* spread_group(const char* group, std::uint64_t marked, __m128i written, const Spread& spread,
+                   char* to) {
   for (int i = 0; i < 64; i += 8) {
     const unsigned m = marked >> i & 0xFF;
-    const __m128i source =
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(group + i)), written);
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(group + i));
     const __m128i shuffle =
         _mm_load_si128(reinterpret_cast<const __m128i*>(spread.shuffle[m].data()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(source, shuffle));
+    if constexpr (kR == 0) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(bytes, shuffle));
+    } else {
+      const __m128i source = _mm_unpacklo_epi64(bytes, written);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(source, shuffle));
+    }
     to += spread.size[m];
   }
   return to;

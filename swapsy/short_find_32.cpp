@@ -12,7 +12,7 @@ constexpr Spread kDelete = make_spread(0), kDouble = make_spread(2);
 // bytes, by spread_group, with no branch on where the occurrences lie. Dense
 // occurrences, such as every blank of white-heavy text, cost no more than
 // rare ones.
-template <bool kFold>
+template <bool kFold, unsigned kR>
 std::int64_t replace_by_spreading(const Swap& swap, const char* text, std::size_t n, OutStream& out,
                                   std::size_t& done, const Spread& spread) {
   const ShortFind<Vectors32> find = short_find_vectors<Vectors32>(swap.finder);
@@ -25,7 +25,7 @@ std::int64_t replace_by_spreading(const Swap& swap, const char* text, std::size_
     const std::uint64_t bits = occurrence_bits<Vectors32, 1, kFold>(find, group);
     count += __builtin_popcountll(bits);
     if (out.len >= kBlockSize) write_block(out);
-    char* to = spread_group(group, bits, pair, spread, out.block + out.len);
+    char* to = spread_group<kR>(group, bits, pair, spread, out.block + out.len);
     out.len = static_cast<std::size_t>(to - out.block);
   }
   done = static_cast<std::size_t>(group - text);
@@ -35,8 +35,8 @@ std::int64_t replace_by_spreading(const Swap& swap, const char* text, std::size_
 template <bool kFold>
 std::int64_t replace_one_byte(const Swap& swap, const char* text, std::size_t n, OutStream& out,
                               std::size_t& done) {
-  if (swap.r == 0) return replace_by_spreading<kFold>(swap, text, n, out, done, kDelete);
-  if (swap.r == 2) return replace_by_spreading<kFold>(swap, text, n, out, done, kDouble);
+  if (swap.r == 0) return replace_by_spreading<kFold, 0>(swap, text, n, out, done, kDelete);
+  if (swap.r == 2) return replace_by_spreading<kFold, 2>(swap, text, n, out, done, kDouble);
   return replace_short<Vectors32, 1, kFold>(swap, text, n, out, done);
 }
 
