@@ -6,7 +6,6 @@
 
 #include <immintrin.h>
 
-#include <array>
 #include <cstdint>
 
 namespace {
@@ -14,9 +13,11 @@ namespace {
 // For the eight bytes of a step whose marked ones are the bits of mask m,
 // the shuffle that writes the others as they are and each marked one as
 // bytes 8 to 8 + r - 1 of its source, and the bytes it writes: 16 at most.
+// Plain arrays: the members of std::array would be emitted as shared symbols
+// where they are not inlined.
 struct Spread {
-  alignas(16) std::array<std::array<char, 16>, 256> shuffle;
-  std::array<unsigned char, 256> size;
+  alignas(16) char shuffle[256][16];
+  unsigned char size[256];
 };
 
 constexpr Spread make_spread(unsigned r) {
@@ -46,8 +47,7 @@ char* spread_group(const char* group, std::uint64_t marked, __m128i written, con
   for (int i = 0; i < 64; i += 8) {
     const unsigned m = marked >> i & 0xFF;
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(group + i));
-    const __m128i shuffle =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(spread.shuffle[m].data()));
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(spread.shuffle[m]));
     if constexpr (kR == 0) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(bytes, shuffle));
     } else {
