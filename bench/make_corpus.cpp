@@ -8,10 +8,15 @@
 //   make_corpus swapsy-worst BYTES SEED FILE  runs of 253 'a' and a 'b', see below
 //   make_corpus short-lines BYTES SEED FILE   lines of one to five words, CR LF ends
 //   make_corpus utf8 BYTES SEED FILE          prose in Russian, some in German, UTF-8
+//   make_corpus cjk BYTES SEED FILE           prose in Chinese, three bytes a character
+//   make_corpus tsv BYTES SEED FILE           tab-separated values, 10 fields a line
+//   make_corpus white BYTES SEED FILE         blank lines, lines of blanks and tabs, few words
+//   make_corpus random BYTES SEED FILE        random bytes, any of the 256
 //   make_corpus cues FILE                     cuegap's ten start strings
 //   make_corpus common-cues FILE              a hundred lowercase start strings
 //
-// A file ends with a whole line and is at most BYTES long.
+// A file ends with a whole line and is at most BYTES long; random bytes are
+// exactly BYTES long and have no lines to end.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,15 +97,29 @@ constexpr std::string_view kGermanWords[] = {
     "Mädchen", "Tür",    "Öl",   "äußerst",
 };
 
+// Chinese words of one to four characters, each three bytes in UTF-8.
+constexpr std::string_view kChineseWords[] = {
+    "我们",   "他们",   "的",       "是",       "在",   "有",   "这个", "那个", "中国", "时间",
+    "工作",   "问题",   "学生",     "老师",     "朋友", "城市", "国家", "今天", "明天", "已经",
+    "可以",   "没有",   "因为",     "所以",     "但是", "如果", "自己", "什么", "知道", "看见",
+    "说话",   "生活",   "世界",     "发展",     "经济", "社会", "文化", "历史", "山",   "水",
+    "天",     "人",     "大",       "小",       "来",   "去",   "上",   "下",   "一起", "一定",
+    "非常",   "地方",   "事情",     "孩子",     "家庭", "学校", "北京", "上海", "电话", "东西",
+    "图书馆", "火车站", "一般来说", "不知不觉",
+};
+
 struct Vocabulary {
   const std::string_view* words;
   std::size_t count;
   std::string_view frequent;  // one word in 14
+  // Between words, and what ends a sentence and sets off a clause.
+  std::string_view space = " ", stop = ".", comma = ",";
 };
 
 constexpr Vocabulary kEnglish{kWords, std::size(kWords), "the"};
 constexpr Vocabulary kRussian{kRussianWords, std::size(kRussianWords), "и"};
 constexpr Vocabulary kGerman{kGermanWords, std::size(kGermanWords), "die"};
+constexpr Vocabulary kChinese{kChineseWords, std::size(kChineseWords), "的", "", "。", "，"};
 
 // The number of characters of UTF-8 text: the bytes that do not continue one.
 std::size_t characters(std::string_view text) {
@@ -193,14 +212,15 @@ void new_sentence(Prose& prose) {
 }
 
 void end_sentence(Prose& prose, std::string& line) {
-  if (line.ends_with(',')) line.pop_back();
-  if (prose.sentence_words > 0) line += '.';
+  const Vocabulary& words = prose.vocabulary;
+  if (line.ends_with(words.comma)) line.resize(line.size() - words.comma.size());
+  if (prose.sentence_words > 0) line += words.stop;
   new_sentence(prose);
 }
 
 void add_word(Prose& prose, std::string& line) {
-  if (!line.empty() && line.back() != ' ' && line.back() != '\t') line += ' ';
   const Vocabulary& words = prose.vocabulary;
+  if (!line.empty() && line.back() != ' ' && line.back() != '\t') line += words.space;
   std::string_view word =
       one_in(prose.random, 14) ? words.frequent : words.words[below(prose.random, words.count)];
   std::size_t at = line.size();
@@ -211,7 +231,7 @@ void add_word(Prose& prose, std::string& line) {
   if (prose.sentence_words >= 4 && one_in(prose.random, 9)) {
     end_sentence(prose, line);
   } else if (prose.sentence_words >= 3 && one_in(prose.random, 14)) {
-    line += ',';
+    line += words.comma;
   }
 }
 
@@ -283,13 +303,17 @@ void write_tabbed(Prose& prose, Writer& writer, std::string& line) {
   new_sentence(prose);
 }
 
-// With `russian`, the paragraphs are in Russian, one in five in German; the
-// headings keep cuegap's start strings.
-void write_prose(Random random, Writer& writer, bool russian = false) {
+enum class Language { kInEnglish, kInRussian, kInChinese };
+
+// In Russian, the paragraphs are in Russian, one in five in German; the
+// headings keep cuegap's start strings in every language.
+void write_prose(Random random, Writer& writer, Language language = Language::kInEnglish) {
   Prose prose{random};
+  if (language == Language::kInChinese) prose.vocabulary = kChinese;
   std::string line;
   while (!writer.full) {
-    if (russian) prose.vocabulary = one_in(prose.random, 5) ? kGerman : kRussian;
+    if (language == Language::kInRussian)
+      prose.vocabulary = one_in(prose.random, 5) ? kGerman : kRussian;
     std::size_t kind = below(prose.random, 20);
     if (kind < 2) {
       write_heading(prose, writer, line);
@@ -369,6 +393,73 @@ void write_short_lines(Random random, Writer& writer) {
   }
 }
 
+// Tab-separated values as spreadsheets export them: ten fields a line of
+// words, whole and decimal numbers, dates and now and then nothing.
+void write_tsv(Random random, Writer& writer) {
+  std::string line;
+  while (!writer.full) {
+    line.clear();
+    for (int field = 0; field < 10; ++field) {
+      if (field > 0) line += '\t';
+      switch (below(random, 6)) {
+        case 0:
+        case 1:
+          line += kWords[below(random, std::size(kWords))];
+          break;
+        case 2:
+          line += std::to_string(below(random, 100000));
+          break;
+        case 3:
+          line +=
+              std::to_string(below(random, 10000)) + "." + std::to_string(below(random, 90) + 10);
+          break;
+        case 4:
+          line += "20" + std::to_string(between(random, 10, 39)) + "-0" +
+                  std::to_string(between(random, 1, 9)) + "-" +
+                  std::to_string(between(random, 10, 28));
+          break;
+        default:
+          if (!one_in(random, 3)) line += kWords[below(random, std::size(kWords))];
+      }
+    }
+    put_line(writer, line);
+  }
+}
+
+// White-heavy text: runs of blank lines and of lines that hold blanks and
+// tabs alone, between short lines of a few words indented by tabs.
+void write_white(Random random, Writer& writer) {
+  Prose prose{random};
+  std::string line;
+  while (!writer.full) {
+    for (std::size_t n = below(prose.random, 6); n > 0; --n) put_line(writer, "");
+    for (std::size_t n = below(prose.random, 5); n > 0; --n) {
+      line.clear();
+      for (std::size_t k = between(prose.random, 1, 24); k > 0; --k)
+        line += one_in(prose.random, 3) ? '\t' : ' ';
+      put_line(writer, line);
+    }
+    for (std::size_t n = below(prose.random, 3); n > 0; --n) {
+      line.assign(below(prose.random, 3), '\t');
+      new_sentence(prose);
+      for (std::size_t k = between(prose.random, 1, 6); k > 0; --k) add_word(prose, line);
+      if (one_in(prose.random, 2)) line.append(below(prose.random, 4), ' ');
+      put_line(writer, line);
+    }
+  }
+}
+
+// Random bytes, `limit` of them: no lines, every byte as likely.
+void write_random(Random random, Writer& writer) {
+  while (writer.written < writer.limit) {
+    const std::uint64_t word = next(random);
+    const std::uint64_t n = writer.limit - writer.written < 8 ? writer.limit - writer.written : 8;
+    for (std::uint64_t k = 0; k < n; ++k) writer.block += static_cast<char>(word >> 8 * k);
+    writer.written += n;
+    if (writer.block.size() >= (std::size_t{4} << 20)) flush_block(writer);
+  }
+}
+
 template <std::size_t kCount>
 void write_cues(std::FILE* file, const char* comment, const std::string_view (&cues)[kCount]) {
   std::fputs(comment, file);
@@ -380,8 +471,8 @@ void write_cues(std::FILE* file, const char* comment, const std::string_view (&c
 
 int usage() {
   std::fputs(
-      "usage: make_corpus prose|prose-crlf|long-lines|swapsy-worst|short-lines|utf8 BYTES SEED "
-      "FILE\n"
+      "usage: make_corpus prose|prose-crlf|long-lines|swapsy-worst|short-lines|utf8|cjk|tsv|"
+      "white|random BYTES SEED FILE\n"
       "       make_corpus cues|common-cues FILE\n",
       stderr);
   return 2;
@@ -422,7 +513,8 @@ int main(int argc, char** argv) {
   Random random{std::strtoull(argv[3], &end, 10)};
   if (*end != '\0') return usage();
   bool known = kind == "prose" || kind == "prose-crlf" || kind == "long-lines" ||
-               kind == "swapsy-worst" || kind == "short-lines" || kind == "utf8";
+               kind == "swapsy-worst" || kind == "short-lines" || kind == "utf8" || kind == "cjk" ||
+               kind == "tsv" || kind == "white" || kind == "random";
   if (!known) return usage();
 
   std::FILE* file = open_output(argv[4]);
@@ -433,7 +525,11 @@ int main(int argc, char** argv) {
   if (kind == "long-lines") write_long_lines(random, writer);
   if (kind == "swapsy-worst") write_swapsy_worst(writer);
   if (kind == "short-lines") write_short_lines(random, writer);
-  if (kind == "utf8") write_prose(random, writer, true);
+  if (kind == "utf8") write_prose(random, writer, Language::kInRussian);
+  if (kind == "cjk") write_prose(random, writer, Language::kInChinese);
+  if (kind == "tsv") write_tsv(random, writer);
+  if (kind == "white") write_white(random, writer);
+  if (kind == "random") write_random(random, writer);
   flush_block(writer);
   return close_output(file, argv[4]);
 }

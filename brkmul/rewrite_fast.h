@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/group_runs.h"
 #include "frame/stream.h"
 #include "frame/vector_traits.h"
 
@@ -134,8 +135,41 @@ void rewrite_blocks(InStream& in, OutStream& out, std::size_t pair_bytes) {
   }
 }
 
+// With no pairs a line end is written as nothing, so every CR and every LF
+// is dropped, CR LF or not. The kept bytes of each group go to the output
+// block directly: `compact(p, dropped, to)` writes the bytes of the 64 at p
+// whose bits are clear in `dropped` and returns the end of what it wrote,
+// storing up to 64 bytes past it and reading up to 64 past the group. The
+// block is written out before a group whenever it is full, so that a group
+// starts below kBlockSize.
+template <class V, class Compact>
+void drop_line_ends(InStream& in, OutStream& out, Compact compact) {
+  while (in.pos < in.end || refill(in)) {
+    const char* p = in.block + in.pos;
+    const char* const stop = in.block + in.end;
+    in.pos = in.end;
+    char* to = out.block + out.len;
+    for (; p < stop; p += kGroup) {
+      to = room_for_group(out, to);
+      std::uint64_t dropped = byte_bits_64<V>(p, '\n') | byte_bits_64<V>(p, '\r');
+      const auto left = static_cast<std::size_t>(stop - p);
+      if (left < kGroup) dropped |= ~std::uint64_t{0} << left;  // past the input
+      to = compact(p, dropped, to);
+    }
+    out.len = static_cast<std::size_t>(to - out.block);
+  }
+}
+
+// `compact` for drop_line_ends by runs: the bytes between runs of dropped
+// ones, a copy of 64 bytes each.
 template <class V>
-void rewrite_fast(InStream& in, OutStream& out, int eols) {
+char* compact_by_runs(const char* p, std::uint64_t dropped, char* to) {
+  return write_runs_between<V>(p, kGroup, dropped, to, [](char* at, std::size_t) { return at; });
+}
+
+template <class V, class Compact>
+void rewrite_fast(InStream& in, OutStream& out, int eols, Compact compact) {
+  if (eols == 0) return drop_line_ends<V>(in, out, compact);
   const std::size_t pair_bytes = 2 * static_cast<std::size_t>(eols);
   if (eols == 1)
     rewrite_blocks<V, true>(in, out, pair_bytes);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "colfill/expand.h"
 #include "frame/console.h"
 #include "frame/platform.h"
 
@@ -88,21 +89,45 @@ bool flush_count_line_now_and_then(CountLine& line) {
   return std::fflush(line.console) == 0;
 }
 
+void expand_block_plain(const char* p, const char* stop, OutStream& out, std::size_t spaces,
+                        CountLine* count_line) {
+  for (;;) {
+    const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(stop - p));
+    const char* run_end = tab != nullptr ? static_cast<const char*>(tab) : stop;
+    put_bytes(out, p, static_cast<std::size_t>(run_end - p));
+    if (tab == nullptr) return;
+    if (count_line != nullptr) count_tab(*count_line);
+    put_repeated(out, ' ', spaces);
+    p = run_end + 1;
+  }
+}
+
 void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line) {
+  expand_tabs_with(in, out, tab_size, count_line, vector_width());
+}
+
+void expand_tabs_with(InStream& in, OutStream& out, int tab_size, CountLine* count_line,
+                      VectorWidth width) {
   const std::size_t spaces = static_cast<std::size_t>(tab_size);
+  // The count line goes tab by tab, each line before the spaces of its tab
+  // are written, as a console shared with the messages of failed writes
+  // shows; so a counted run takes the plain rule.
+  using ExpandBlock = void (*)(const char* p, const char* stop, OutStream& out, std::size_t spaces);
+  ExpandBlock fast = nullptr;
+  if constexpr (kBuiltVectors >= VectorWidth::k32)
+    if (width == VectorWidth::k32) fast = expand_block_32;
+  if constexpr (kBuiltVectors >= VectorWidth::k16)
+    if (width == VectorWidth::k16) fast = expand_block_16;
+  if (count_line != nullptr) fast = nullptr;
   while (in.pos < in.end || refill(in)) {
     const char* p = in.block + in.pos;
     const char* const stop = in.block + in.end;
     in.pos = in.end;
-    for (;;) {
-      const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(stop - p));
-      const char* run_end = tab != nullptr ? static_cast<const char*>(tab) : stop;
-      put_bytes(out, p, static_cast<std::size_t>(run_end - p));
-      if (tab == nullptr) break;
-      if (count_line != nullptr) count_tab(*count_line);
-      put_repeated(out, ' ', spaces);
-      p = run_end + 1;
+    if (fast != nullptr) {
+      fast(p, stop, out, spaces);
+      continue;
     }
+    expand_block_plain(p, stop, out, spaces, count_line);
     // Console text is never worth the data: a console that fails is left.
     if (count_line != nullptr && !flush_count_line_now_and_then(*count_line)) count_line = nullptr;
   }

@@ -11,6 +11,7 @@
 #include "frame/settings.h"
 #include "frame/stream.h"
 #include "frame/switches.h"
+#include "frame/vectors.h"
 
 struct ColfillSettings {
   Settings frame;
@@ -51,3 +52,8 @@ bool flush_count_line_now_and_then(CountLine& line);
 // spaces. With a count line, each tab is counted on it until the console
 // fails.
 void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line);
+
+// The same with the paths of `width`, which the build and the processor must
+// have: at most vector_width(). A counted run takes the plain rule.
+void expand_tabs_with(InStream& in, OutStream& out, int tab_size, CountLine* count_line,
+                      VectorWidth width);

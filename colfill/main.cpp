@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     print_colfill_echo(settings);
     start_count_line(count_line, console());
   }
-  expand_tabs(run.in, run.out, settings.tab_size, settings.frame.quiet ? nullptr : &count_line);
+  expand_tabs_with(run.in, run.out, settings.tab_size, settings.frame.quiet ? nullptr : &count_line,
+                   vector_width());
   return finish_run(run);
 }

@@ -1,11 +1,13 @@
 // colfill's tab expansion on arbitrary bytes, with every tab size, text mode
 // and, now and then, the running count line: the output holds no tab, is
 // longer by (tab size - 1) x tabs, and is the input with each tab replaced;
-// the count line ends showing the number of tabs.
+// the count line ends showing the number of tabs; and every vector variant
+// the machine has writes what the plain rule writes.
 #include <algorithm>
 #include <cstdio>
 
 #include "colfill/colfill.h"
+#include "frame/vectors.h"
 #include "fuzz/fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(count_line.count == static_cast<std::int64_t>(tabs) &&
                 std::string_view(count_line.text, count_line.length) == shown,
             "the count line does not show the number of tabs");
+  }
+  for (VectorWidth width : {VectorWidth::kPlain, VectorWidth::k16, VectorWidth::k32}) {
+    if (width > vector_width()) continue;
+    std::string quiet = run_in_memory(kColfill, text, 0, [&](Run& run) {
+      expand_tabs_with(run.in, run.out, tab_size, nullptr, width);
+    });
+    require(quiet == expected, "a vector variant differs from the plain rule");
   }
   return 0;
 }

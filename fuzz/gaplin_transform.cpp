@@ -43,6 +43,21 @@ std::size_t length_of(std::string_view text) {
   return characters;
 }
 
+// The checks of every width on `text`, alone and as in a block before
+// bytes of slack that are no part of it.
+void require_every_width_checks(std::string_view text) {
+  const bool plain = is_valid_utf8_plain(text.data(), text.size());
+  std::string block(text);
+  block.append(64, '\x80');
+  for (VectorWidth width : {VectorWidth::k16, VectorWidth::k32}) {
+    if (width > vector_width()) continue;
+    require(is_valid_utf8_with(width, text.data(), text.size()) == plain,
+            "a vector width's UTF-8 check differs from the plain rule");
+    require(is_valid_utf8_in_block_with(width, block.data(), text.size()) == plain,
+            "a vector width's UTF-8 check in a block differs from the plain rule");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,5 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return is_short_by_threshold(length_of(measured), settings);
   });
   require_separated(text, out, inserted, expected);
+  require_every_width_checks(text.delivered);
+  for (std::string_view line : whole_lines(text.delivered)) require_every_width_checks(line);
   return 0;
 }

@@ -119,6 +119,7 @@ std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings, Vect
   ShortLineTest test;
   test.limit = short_limit(settings);
   test.count_leading = settings.count_leading;
+  test.width = width;
   // A line of at most limit + 1 bytes, its line feed included, measures at
   // most limit.
   return separate_lines(run, test, {.passes_within = test.limit + 1, .counts_continuations = true},

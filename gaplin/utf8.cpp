@@ -36,21 +36,6 @@ std::size_t continuations_in(const char* text, std::size_t n) {
          static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
 }
 
-// Of the 16 bytes at p, bit i for byte i: above 127; a lead byte of two
-// bytes (C2 to DF, which read as signed lie from -62 to -33); a continuation
-// byte.
-struct HighBytes {
-  unsigned high, leads, continuations;
-};
-
-HighBytes high_bytes_16(const char* p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i leads = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)),
-                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)));
-  return {static_cast<unsigned>(_mm_movemask_epi8(bytes)),
-          static_cast<unsigned>(_mm_movemask_epi8(leads)),
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(-64))))};
-}
 #endif
 
 }  // namespace
@@ -105,60 +90,28 @@ void check_utf8(Utf8Check& check, const char* text, std::size_t n) {
   check = {needed, low, high, valid};
 }
 
-bool is_valid_utf8(const char* text, std::size_t n) {
+bool is_valid_utf8_plain(const char* text, std::size_t n) {
   Utf8Check check;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes a step while the text holds ASCII and two-byte characters
-  // alone, the letters of most scripts: there the continuation bytes are
-  // exactly the bytes after the lead bytes C2 to DF. Any other byte above
-  // 127 leaves the rest to the check a byte at a time, from the step's start.
-  unsigned after_lead = 0;  // the byte before the step is a lead byte
-  for (; i + 16 <= n; i += 16) {
-    const HighBytes bytes = high_bytes_16(text + i);
-    if ((bytes.high & ~(bytes.leads | bytes.continuations)) != 0) break;
-    if (bytes.continuations != (((bytes.leads << 1) | after_lead) & 0xFFFF)) return false;
-    after_lead = bytes.leads >> 15;
-  }
-  check.needed = static_cast<int>(after_lead);
-#endif
-  check_utf8(check, text + i, n - i);
+  check_utf8(check, text, n);
   return is_valid_utf8(check);
 }
 
-bool is_valid_utf8_in_block(const char* text, std::size_t n) {
-#if defined(__SSE2__)
-  // The same rule as is_valid_utf8's steps, 64 bytes a step, the bytes past
-  // the text masked off; a lead byte last needs a continuation byte past it.
-  std::uint64_t after_lead = 0;  // the byte before the step is a lead byte
-  for (std::size_t i = 0; i < n; i += 64) {
-    std::uint64_t high = 0, leads = 0, continuations = 0;
-    for (int k = 0; k < 64; k += 16) {
-      const HighBytes bytes = high_bytes_16(text + i + k);
-      high |= std::uint64_t{bytes.high} << k;
-      leads |= std::uint64_t{bytes.leads} << k;
-      continuations |= std::uint64_t{bytes.continuations} << k;
-    }
-    const std::size_t left = n - i;
-    const std::uint64_t in_text = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
-    high &= in_text;
-    leads &= in_text;
-    continuations &= in_text;
-    if ((high & ~(leads | continuations)) != 0) {
-      Utf8Check check;
-      check.needed = static_cast<int>(after_lead);
-      check_utf8(check, text + i, left);
-      return is_valid_utf8(check);
-    }
-    if (continuations != ((leads << 1 | after_lead) & in_text)) return false;
-    after_lead = left >= 64 ? leads >> 63 : leads >> (left - 1) & 1;
-  }
-  return after_lead == 0;
-#else
-  return is_valid_utf8(text, n);
-#endif
+bool is_valid_utf8_with(VectorWidth width, const char* text, std::size_t n) {
+  if constexpr (kBuiltVectors >= VectorWidth::k32)
+    if (width == VectorWidth::k32) return is_valid_utf8_32(text, n);
+  if constexpr (kBuiltVectors >= VectorWidth::k16)
+    if (width == VectorWidth::k16) return is_valid_utf8_16(text, n);
+  return is_valid_utf8_plain(text, n);
+}
+
+bool is_valid_utf8_in_block_with(VectorWidth width, const char* text, std::size_t n) {
+  if constexpr (kBuiltVectors >= VectorWidth::k32)
+    if (width == VectorWidth::k32) return is_valid_utf8_in_block_32(text, n);
+  if constexpr (kBuiltVectors >= VectorWidth::k16)
+    if (width == VectorWidth::k16) return is_valid_utf8_in_block_16(text, n);
+  return is_valid_utf8_plain(text, n);
 }
 
 std::size_t text_length(const char* text, std::size_t n) {
-  return is_valid_utf8(text, n) ? count_leads(text, n) : n;
+  return is_valid_utf8_plain(text, n) ? count_leads(text, n) : n;
 }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "frame/vectors.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -49,11 +51,22 @@ inline bool is_valid_utf8(const Utf8Check& check) {
   return check.valid && check.needed == 0;
 }
 
-bool is_valid_utf8(const char* text, std::size_t n);
+// Whether the text is valid UTF-8: the rule, check_utf8 over the whole
+// text.
+bool is_valid_utf8_plain(const char* text, std::size_t n);
 
-// The same for a text in an input block, 64 bytes a step: it reads up to 63
+// The same with the paths of `width`, which the build and the processor
+// must have: at most vector_width(). In a block, the check may read up to 63
 // bytes past the text, into the block's slack at most.
-bool is_valid_utf8_in_block(const char* text, std::size_t n);
+bool is_valid_utf8_with(VectorWidth width, const char* text, std::size_t n);
+bool is_valid_utf8_in_block_with(VectorWidth width, const char* text, std::size_t n);
+
+// The vector variants, 16 or 32 bytes a step (utf8_16.cpp, utf8_32.cpp),
+// where the build has the width.
+bool is_valid_utf8_16(const char* text, std::size_t n);
+bool is_valid_utf8_in_block_16(const char* text, std::size_t n);
+bool is_valid_utf8_32(const char* text, std::size_t n);
+bool is_valid_utf8_in_block_32(const char* text, std::size_t n);
 
 // The length of a text: its characters when it is valid UTF-8, its bytes
 // otherwise, as a single-byte code page counts them.

@@ -125,7 +125,8 @@ std::int64_t overwrite_short(const Swap& swap, char* text, std::size_t n, std::s
   char* from = text;  // the first start left
   char* group = text;
   std::int64_t count = 0;
-  for (; text + n - group >= static_cast<std::ptrdiff_t>(3 * kGroup); group += kGroup) {
+  // A group reads kM - 1 bytes past its starts.
+  for (; text + n - group >= static_cast<std::ptrdiff_t>(kGroup + kM - 1); group += kGroup) {
     std::uint64_t bits = occurrence_bits<V, kM, kFold>(find, group);
     // Starts within the last occurrence read bytes written over.
     std::size_t skip = from > group ? static_cast<std::size_t>(from - group) : 0;

@@ -1,8 +1,49 @@
 // The short find strings' search with 32-byte vectors: compiled for AVX2, and
 // called only where the processor has it.
+#include "frame/spread_32.h"
 #include "frame/vectors_32.h"
 #include "swapsy/short_find.h"
 
+namespace {
+
+constexpr Spread kDelete = make_spread(0), kDouble = make_spread(2);
+
+// replace_short for a one-byte find string and a replacement of 0 or 2
+// bytes, by spread_group, with no branch on where the occurrences lie. Dense
+// occurrences, such as every blank of white-heavy text, cost no more than
+// rare ones.
+template <bool kFold, unsigned kR>
+std::int64_t replace_by_spreading(const Swap& swap, const char* text, std::size_t n, OutStream& out,
+                                  std::size_t& done, const Spread& spread) {
+  const ShortFind<Vectors32> find = short_find_vectors<Vectors32>(swap.finder);
+  std::uint16_t pair_bytes = 0;
+  std::memcpy(&pair_bytes, swap.replacement, 2);
+  const __m128i pair = _mm_cvtsi32_si128(pair_bytes);
+  const char* group = text;
+  std::int64_t count = 0;
+  for (; text + n - group >= static_cast<std::ptrdiff_t>(kGroup); group += kGroup) {
+    const std::uint64_t bits = occurrence_bits<Vectors32, 1, kFold>(find, group);
+    count += __builtin_popcountll(bits);
+    if (out.len >= kBlockSize) write_block(out);
+    char* to = spread_group<kR>(group, bits, pair, spread, out.block + out.len);
+    out.len = static_cast<std::size_t>(to - out.block);
+  }
+  done = static_cast<std::size_t>(group - text);
+  return count;
+}
+
+template <bool kFold>
+std::int64_t replace_one_byte(const Swap& swap, const char* text, std::size_t n, OutStream& out,
+                              std::size_t& done) {
+  if (swap.r == 0) return replace_by_spreading<kFold, 0>(swap, text, n, out, done, kDelete);
+  if (swap.r == 2) return replace_by_spreading<kFold, 2>(swap, text, n, out, done, kDouble);
+  return replace_short<Vectors32, 1, kFold>(swap, text, n, out, done);
+}
+
+}  // namespace
+
 ShortFindPaths short_find_paths_32(std::size_t m, bool fold) {
-  return short_find_paths<Vectors32>(m, fold);
+  ShortFindPaths paths = short_find_paths<Vectors32>(m, fold);
+  if (m == 1) paths.replace = fold ? replace_one_byte<true> : replace_one_byte<false>;
+  return paths;
 }

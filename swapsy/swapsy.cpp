@@ -307,13 +307,39 @@ std::int64_t replace_in_part(const Swap& swap, char* text, std::size_t n, bool e
   return count;
 }
 
-// The bytes of block[0, n) up to and including its last line feed before any
-// zero byte: whole lines, searched where they lie.
-std::size_t whole_lines(const char* block, std::size_t n) {
-  if (const void* zero = std::memchr(block, '\0', n))
-    n = static_cast<std::size_t>(static_cast<const char*>(zero) - block);
-  const char* lf = find_last_byte(block, '\n', n);
-  return lf != nullptr ? static_cast<std::size_t>(lf - block) + 1 : 0;
+// The whole lines of block[0, n), up to and including its last line feed,
+// each searched where it lies up to its first zero byte: the lines before a
+// zero byte in one search, the line that holds it up to it, the rest of
+// that line written as it is. Returns the bytes taken and adds the
+// occurrences to `total`.
+std::size_t swap_whole_lines(const Swap& swap, char* block, std::size_t n, OutStream& out,
+                             std::int64_t& total) {
+  const char* const last_lf = find_last_byte(block, '\n', n);
+  if (last_lf == nullptr) return 0;
+  char* const end = block + (last_lf - block) + 1;
+  char* p = block;
+  while (p < end) {
+    auto* zero = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
+    char* line = zero == nullptr ? end : zero;
+    if (zero != nullptr) {
+      const char* lf = find_last_byte(p, '\n', static_cast<std::size_t>(zero - p));
+      line = lf == nullptr ? p : block + (lf - block) + 1;
+    }
+    std::size_t done = 0;
+    if (line > p) {  // lines with no zero byte
+      total += replace_found(swap, p, static_cast<std::size_t>(line - p), out, done);
+      put_bytes(out, p + done, static_cast<std::size_t>(line - p) - done);
+    }
+    if (zero == nullptr) break;
+    total += replace_found(swap, line, static_cast<std::size_t>(zero - line), out, done);
+    put_bytes(out, line + done, static_cast<std::size_t>(zero - line) - done);
+    // A line feed follows, since the last one lies past the zero byte.
+    const auto* lf =
+        static_cast<const char*>(std::memchr(zero, '\n', static_cast<std::size_t>(end - zero)));
+    put_bytes(out, zero, static_cast<std::size_t>(lf - zero) + 1);
+    p = block + (lf - block) + 1;
+  }
+  return static_cast<std::size_t>(end - block);
 }
 
 // Where the next byte of the input lies in its line.
@@ -336,10 +362,7 @@ std::int64_t swap_lines(Run& run, const Swap& swap) {
     char* from = in.block + in.pos;
     std::size_t available = in.end - in.pos;
     if (where == InLine::kStart) {
-      if (std::size_t whole = whole_lines(from, available); whole > 0) {
-        std::size_t done = 0;
-        total += replace_found(swap, from, whole, out, done);
-        put_bytes(out, from + done, whole - done);
+      if (std::size_t whole = swap_whole_lines(swap, from, available, out, total); whole > 0) {
         in.pos += whole;
         continue;
       }

@@ -65,9 +65,10 @@ struct Swap;
 // The search for a short find string, compiled for one vector width, length
 // and case rule. `replace` writes the text with its occurrences replaced to
 // the output; `overwrite`, for a replacement as long as the find string,
-// writes it over the text. Both take the groups of 64 starts that leave at
-// least 128 bytes after them, set `done` to where the search goes on and
-// return the number of occurrences.
+// writes it over the text. Each takes the groups of 64 starts that its reads
+// leave within the text (`replace` those that leave at least 128 bytes after
+// them), sets `done` to where the search goes on and returns the number of
+// occurrences.
 struct ShortFindPaths {
   std::int64_t (*replace)(const Swap& swap, const char* text, std::size_t n, OutStream& out,
                           std::size_t& done) = nullptr;

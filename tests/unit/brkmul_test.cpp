@@ -131,3 +131,35 @@ TEST(RewriteLineEnds, EveryVectorWidthAgreesWithThePlainRule) {
     }
   }
 }
+
+// With no pairs every CR and LF is dropped: runs of them of every length,
+// from every offset of a 64-byte group, the input ending in them or not,
+// across a block's end, with every width.
+TEST(RewriteLineEnds, NoPairsDropRunsOfLineEndsAtEveryOffset) {
+  const std::string runs[] = {"\n",
+                              "\r",
+                              "\r\n",
+                              "\n\n\n",
+                              "\r\n\r\n\r\n\r\n",
+                              std::string(63, '\n'),
+                              std::string(64, '\r'),
+                              std::string(65, '\n')};
+  for (VectorWidth width : widths()) {
+    for (std::size_t at = 0; at < 70; ++at) {
+      for (const std::string& run : runs) {
+        for (std::size_t after : {0u, 1u, 64u}) {
+          const std::string input = std::string(at, 'x') + run + std::string(after, 'y');
+          ASSERT_EQ(rewrite(input, 0, width), std::string(at, 'x') + std::string(after, 'y'))
+              << name(width) << ", " << run.size() << " line end bytes at " << at << ", " << after
+              << " bytes after";
+        }
+      }
+    }
+    std::string lines;
+    while (lines.size() < kBlockSize + 100) lines += " \t\r\n\n";
+    std::string kept;
+    for (char c : lines)
+      if (c != '\r' && c != '\n') kept += c;
+    ASSERT_EQ(rewrite(lines, 0, width), kept) << name(width) << ", across a block";
+  }
+}

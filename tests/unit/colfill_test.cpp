@@ -8,20 +8,35 @@
 #include <random>
 #include <string>
 
+#include "tests/unit/vector_widths.h"
+
 using namespace std::string_literals;
 
 namespace {
 
-std::string expand(const std::string& input, int tab_size, bool text_mode = false,
-                   CountLine* count_line = nullptr) {
+std::string expand_at(VectorWidth width, const std::string& input, int tab_size,
+                      bool text_mode = false, CountLine* count_line = nullptr) {
   auto in = std::make_unique<InStream>();
   auto out = std::make_unique<OutStream>();
   std::string result;
   attach_memory_input(*in, input.data(), input.size(), text_mode);
   attach_memory_output(*out, result);
-  expand_tabs(*in, *out, tab_size, count_line);
+  expand_tabs_with(*in, *out, tab_size, count_line, width);
   EXPECT_EQ(result.size() % kBlockSize, 0u) << "a write of less than a block before the end";
   flush(*out);
+  return result;
+}
+
+std::string expand(const std::string& input, int tab_size, bool text_mode = false,
+                   CountLine* count_line = nullptr) {
+  return expand_at(vector_width(), input, tab_size, text_mode, count_line);
+}
+
+// The rule itself: every tab replaced.
+std::string expanded(const std::string& input, int tab_size) {
+  std::string result;
+  for (char c : input)
+    result += c == '\t' ? std::string(static_cast<std::size_t>(tab_size), ' ') : std::string(1, c);
   return result;
 }
 
@@ -72,16 +87,42 @@ TEST(ExpandTabs, EveryTabBecomesTabSizeSpaces) {
   EXPECT_EQ(expand("a\tb\r\nc\x1a\td", 1, true), "a b\nc");
 }
 
-TEST(ExpandTabs, AgreesWithTheRuleAcrossBlocks) {
-  std::mt19937 random(7);
-  for (int round = 0; round < 8; ++round) {
-    unsigned one_in = 1u << (round * 2);
-    std::string input(random() % (3 * kBlockSize), 'a');
-    for (char& c : input) c = random() % one_in == 0 ? '\t' : static_cast<char>(random() % 256);
-    int tab_size = static_cast<int>(random() % 201);
-    std::string expected;
-    for (char c : input) expected += c == '\t' ? spaces(tab_size) : std::string(1, c);
-    ASSERT_EQ(expand(input, tab_size), expected) << "round " << round;
+TEST(ExpandTabs, EveryWidthAgreesWithTheRuleAcrossBlocks) {
+  for (VectorWidth width : widths()) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 10; ++round) {
+      unsigned one_in = 1u << (round * 2 % 16);
+      std::string input(random() % (3 * kBlockSize), 'a');
+      for (char& c : input) c = random() % one_in == 0 ? '\t' : static_cast<char>(random() % 256);
+      // Tab sizes 0, 1 and 200 have paths of their own or fill the most.
+      int tab_size = round < 3 ? round : round == 3 ? 200 : static_cast<int>(random() % 201);
+      ASSERT_EQ(expand_at(width, input, tab_size), expanded(input, tab_size))
+          << name(width) << ", round " << round << ", tab size " << tab_size;
+    }
+  }
+}
+
+// Runs of tabs of every length from every offset of a 64-byte group, the
+// last of them at the input's end or not, with each kind of tab size; and
+// groups of tabs alone, which fill the output block's room the most.
+TEST(ExpandTabs, EveryWidthAgreesOnRunsOfTabsAtEveryOffset) {
+  for (VectorWidth width : widths()) {
+    for (int tab_size : {0, 1, 3, 8, 33, 200}) {
+      for (std::size_t at = 0; at < 70; ++at) {
+        for (std::size_t run : {1u, 2u, 31u, 32u, 63u, 64u, 65u}) {
+          for (std::size_t after : {0u, 1u, 64u}) {
+            std::string input =
+                std::string(at, 'x') + std::string(run, '\t') + std::string(after, 'y');
+            ASSERT_EQ(expand_at(width, input, tab_size), expanded(input, tab_size))
+                << name(width) << ", tab size " << tab_size << ", " << run << " tabs at " << at
+                << ", " << after << " bytes after";
+          }
+        }
+      }
+      std::string tabs(kBlockSize + 100, '\t');
+      ASSERT_EQ(expand_at(width, tabs, tab_size), expanded(tabs, tab_size))
+          << name(width) << ", tab size " << tab_size << ", tabs alone";
+    }
   }
 }
 
@@ -89,7 +130,7 @@ TEST(CountLine, OneLinePerTab) {
   Console console;
   CountLine line;
   start_count_line(line, console.file);
-  expand("\ta\t\nb\t", 4, false, &line);
+  EXPECT_EQ(expand("\ta\t\nb\t", 4, false, &line), spaces(4) + "a" + spaces(4) + "\nb" + spaces(4));
   EXPECT_EQ(console.printed(),
             "Tabs found and replaced: 1\rTabs found and replaced: 2\rTabs found and replaced: 3\r");
   EXPECT_EQ(line.count, 3);

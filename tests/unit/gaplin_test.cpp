@@ -10,6 +10,7 @@
 
 #include "frame/blank.h"
 #include "frame/trim.h"
+#include "tests/unit/vector_widths.h"
 
 using namespace std::string_literals;
 
@@ -74,34 +75,39 @@ TEST(Gaplin, MeasuredLengthIsWhatTrimmingLeaves) {
 // The test of a line that streams through, cut anywhere, and the test told
 // the line's continuation bytes are that of the whole line: at and around
 // every limit, with and without -W, for every mix of white, ASCII, UTF-8
-// and invalid bytes.
+// and invalid bytes, with each vector width's check of whole lines.
 TEST(Gaplin, StreamedAndCountedTestsAreTheWholeTest) {
   const char alphabet[] = {' ',    '\t',   'a',    '\xc3', '\x84', '\xe2',
                            '\x82', '\xac', '\xf0', '\xed', '\xff'};
   constexpr std::size_t kSize = sizeof alphabet;
-  for (std::size_t limit : {0u, 1u, 2u, 3u}) {
-    for (bool count_leading : {false, true}) {
-      ShortLineTest test;
-      test.limit = limit;
-      test.count_leading = count_leading;
-      for (std::size_t length = 0, count = 1; length <= 4; ++length, count *= kSize) {
-        for (std::size_t code = 0; code < count; ++code) {
-          std::string line;
-          for (std::size_t c = code; line.size() < length; c /= kSize) line += alphabet[c % kSize];
-          if (is_blank(line.data(), line.size())) continue;
-          bool whole = test.whole(line.data(), line.size(), kUncounted);
-          ASSERT_EQ(whole, measured_length(line.data(), line.size(), count_leading) <= limit);
-          std::size_t continuations = 0;
-          for (char byte : line) continuations += (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-          const std::string block = in_block(line, '\x80');
-          ASSERT_EQ(test.whole(block.data(), line.size(), continuations), whole)
-              << testing::PrintToString(line) << ", limit " << limit;
-          for (std::size_t cut = 0; cut <= length; ++cut) {
-            test.begin();
-            test.take(line.data(), cut);
-            test.take(line.data() + cut, length - cut);
-            ASSERT_EQ(test.passes(), whole)
-                << testing::PrintToString(line) << " cut at " << cut << ", limit " << limit;
+  for (VectorWidth width : widths()) {
+    for (std::size_t limit : {0u, 1u, 2u, 3u}) {
+      for (bool count_leading : {false, true}) {
+        ShortLineTest test;
+        test.limit = limit;
+        test.count_leading = count_leading;
+        test.width = width;
+        for (std::size_t length = 0, count = 1; length <= 4; ++length, count *= kSize) {
+          for (std::size_t code = 0; code < count; ++code) {
+            std::string line;
+            for (std::size_t c = code; line.size() < length; c /= kSize)
+              line += alphabet[c % kSize];
+            if (is_blank(line.data(), line.size())) continue;
+            bool whole = test.whole(line.data(), line.size(), kUncounted);
+            ASSERT_EQ(whole, measured_length(line.data(), line.size(), count_leading) <= limit);
+            std::size_t continuations = 0;
+            for (char byte : line)
+              continuations += (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+            const std::string block = in_block(line, '\x80');
+            ASSERT_EQ(test.whole(block.data(), line.size(), continuations), whole)
+                << testing::PrintToString(line) << ", limit " << limit << ", " << name(width);
+            for (std::size_t cut = 0; cut <= length; ++cut) {
+              test.begin();
+              test.take(line.data(), cut);
+              test.take(line.data() + cut, length - cut);
+              ASSERT_EQ(test.passes(), whole)
+                  << testing::PrintToString(line) << " cut at " << cut << ", limit " << limit;
+            }
           }
         }
       }
@@ -125,10 +131,10 @@ TEST(Gaplin, TheDefaultLimitInUtf8) {
   EXPECT_EQ(measured_length(invalid.data(), invalid.size(), false), 128u);
 }
 
-// The counts and the checks that go 16 or 64 bytes a step agree with a byte
-// at a time, at every length and wherever the high bytes stand; the check in
-// a block whatever its slack holds.
-TEST(Gaplin, SixteenAndSixtyFourBytesAStepAgreeWithAByteAtATime) {
+// The counts and the checks of every vector width agree with a byte at a
+// time, at every length and wherever the high bytes stand; the check in a
+// block whatever its slack holds.
+TEST(Gaplin, EveryWidthCountsAndChecksAsAByteAtATime) {
   std::mt19937 random(5);
   for (std::size_t length = 0; length <= 600; ++length) {
     for (int round = 0; round < 8; ++round) {
@@ -160,16 +166,107 @@ TEST(Gaplin, SixteenAndSixtyFourBytesAStepAgreeWithAByteAtATime) {
     }
     Utf8Check check;
     check_utf8(check, text.data(), text.size());
-    ASSERT_EQ(is_valid_utf8(text.data(), text.size()), is_valid_utf8(check))
-        << testing::PrintToString(text);
-    for (char slack : {'a', '\x80', '\xd0', '\xff'}) {
-      const std::string block = in_block(text, slack);
-      ASSERT_EQ(is_valid_utf8_in_block(block.data(), text.size()), is_valid_utf8(check))
-          << testing::PrintToString(text) << " before " << testing::PrintToString(slack);
+    for (VectorWidth width : widths()) {
+      ASSERT_EQ(is_valid_utf8_with(width, text.data(), text.size()), is_valid_utf8(check))
+          << name(width) << ": " << testing::PrintToString(text);
+      for (char slack : {'a', '\x80', '\xd0', '\xff'}) {
+        const std::string block = in_block(text, slack);
+        ASSERT_EQ(is_valid_utf8_in_block_with(width, block.data(), text.size()),
+                  is_valid_utf8(check))
+            << name(width) << ": " << testing::PrintToString(text) << " before "
+            << testing::PrintToString(slack);
+      }
     }
   }
   std::string long_text(70000, '\x80');  // more steps than a byte counter holds
   EXPECT_EQ(count_leads(long_text.data(), long_text.size()), 0u);
+}
+
+// Every kind of valid and broken sequence, at every offset of a 64-byte
+// stretch, between ASCII, two- or three-byte characters, and cut by the
+// text's end: each vector width judges as the rule a byte at a time does,
+// and the rule judges as the table says.
+TEST(Gaplin, EveryWidthJudgesEveryBrokenSequenceAtEveryOffset) {
+  struct Row {
+    std::string bytes;
+    bool valid;
+  } rows[] = {
+      {"a", true},
+      {"\xc2\x80", true},                  // U+0080, the least of two bytes
+      {"\xdf\xbf", true},                  // U+07FF
+      {"\xe0\xa0\x80", true},              // U+0800, the least of three
+      {"\xed\x9f\xbf", true},              // U+D7FF, below the surrogates
+      {"\xee\x80\x80", true},              // U+E000, above them
+      {"\xef\xbf\xbf", true},              // U+FFFF
+      {"\xf0\x90\x80\x80", true},          // U+10000, the least of four
+      {"\xf4\x8f\xbf\xbf", true},          // U+10FFFF, the last
+      {"\xe4\xb8\xad\xe6\x96\x87", true},  // two CJK characters
+      {"\x80", false},                     // a continuation byte alone
+      {"\xbf", false},
+      {"\xc3\x84\x84", false},      // one continuation byte too many
+      {"\xe2\x82\xac\x80", false},  // and after three bytes
+      {"\xc0\x80", false},          // overlong forms of two bytes
+      {"\xc1\xbf", false},
+      {"\xe0\x80\x80", false},  // of three
+      {"\xe0\x9f\xbf", false},
+      {"\xf0\x80\x80\x80", false},  // of four
+      {"\xf0\x8f\xbf\xbf", false},
+      {"\xed\xa0\x80", false},  // surrogates
+      {"\xed\xbf\xbf", false},
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xf5\x80\x80\x80", false},  // lead bytes of nothing
+      {"\xf7\xbf\xbf\xbf", false},
+      {"\xf8\x88\x80\x80\x80", false},
+      {"\xff", false},
+      {"\xfe", false},
+      {"\xc3", false},  // a lead byte, nothing after it
+      {"\xc3"
+       "a",
+       false},
+      {"\xe2\x82", false},  // three bytes cut short
+      {"\xe2"
+       "a",
+       false},
+      {"\xe2\x82"
+       "a",
+       false},
+      {"\xf0\x9f\x98", false},  // four bytes cut short
+      {"\xf0\x9f\x98"
+       "a",
+       false},
+      {"\xf0\x9f"
+       "a",
+       false},
+      {"\xe2\xc3\x84", false},  // a lead byte where a continuation belongs
+      {"\xf0\x9f\xe2\x82\xac", false},
+  };
+  const std::string fillers[] = {"a", "\xd0\xb6", "\xe4\xb8\xad"};
+  for (VectorWidth width : widths()) {
+    for (const Row& row : rows) {
+      for (const std::string& filler : fillers) {
+        for (std::size_t at = 0; at < 70; ++at) {
+          // `at` bytes before: whole fillers, then ASCII to make up the rest.
+          std::string before;
+          while (before.size() + filler.size() <= at) before += filler;
+          before.append(at - before.size(), 'b');
+          for (std::size_t after : {0u, 1u, 2u, 3u, 40u}) {
+            std::string text = before + row.bytes;
+            for (std::size_t k = 0; k < after; k += filler.size()) text += filler;
+            const bool plain = is_valid_utf8_plain(text.data(), text.size());
+            ASSERT_EQ(plain, row.valid) << testing::PrintToString(text);
+            ASSERT_EQ(is_valid_utf8_with(width, text.data(), text.size()), plain)
+                << name(width) << ": " << testing::PrintToString(text);
+            for (char slack : {'a', '\x80', '\xe2'}) {
+              const std::string block = in_block(text, slack);
+              ASSERT_EQ(is_valid_utf8_in_block_with(width, block.data(), text.size()), plain)
+                  << name(width) << " in a block: " << testing::PrintToString(text) << " before "
+                  << testing::PrintToString(slack);
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(Gaplin, AbsoluteRule) {

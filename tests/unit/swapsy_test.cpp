@@ -213,6 +213,9 @@ TEST(SwapLines, AgreesWithThePlainRuleWhateverTheBuffer) {
       {"abbbbbbbbbbbbbb\n\0"s, 1000, 300000, false},  // long lines, zeros among them
       {"aAb", 1000, 600000, false},                   // one line over three blocks
       {"abbbbbbb\0"s, 25000, 600000, false},          // and zero bytes in it
+      // Lines of a few hundred bytes, most with a zero byte, as in random
+      // bytes: the whole lines of a block between and after zero bytes.
+      {std::string(150, 'a') + "b\n\0"s, 25000, 400000, false},
   };
   for (const Row& row : rows) {
     for (int round = 0; round < 12; ++round) {
@@ -321,6 +324,27 @@ TEST(SwapLines, ShortFindStringsAtEveryVectorWidth) {
         ASSERT_TRUE(got == expected)
             << find << " / " << replacement << ", round " << round << ", " << name(width);
       }
+    }
+  }
+}
+
+// A one-byte find string in runs of every length from every offset of a
+// group of starts, as blanks lie in white-heavy text, replaced by nothing,
+// by one byte, two bytes and three, with each vector width.
+TEST(SwapLines, RunsOfAOneByteFindStringAtEveryOffset) {
+  for (const std::string replacement : {"", "x", "xy", "xyz"}) {
+    std::string input;
+    for (std::size_t at = 0; at < 70; ++at)
+      for (std::size_t run : {1u, 2u, 7u, 8u, 9u, 64u, 200u})
+        input += std::string(at, 'a') + std::string(run, ' ') + "b\n";
+    input += std::string(300, ' ');  // the input ends in a run
+    std::int64_t expected_total = 0;
+    std::string expected = plain_swap(input, " ", replacement, false, false, expected_total);
+    for (VectorWidth width : widths()) {
+      std::int64_t total = 0;
+      std::string got = swap_in_memory(input, " ", replacement, false, 25000, false, total, width);
+      ASSERT_EQ(total, expected_total) << "'" << replacement << "', " << name(width);
+      ASSERT_TRUE(got == expected) << "'" << replacement << "', " << name(width);
     }
   }
 }

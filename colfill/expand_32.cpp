@@ -1,0 +1,8 @@
+// Compiled for AVX2.
+#include "colfill/expand.h"
+#include "colfill/expand_fast.h"
+#include "frame/vectors_32.h"
+
+void expand_block_32(const char* p, const char* stop, OutStream& out, std::size_t spaces) {
+  expand_block_fast<Vectors32>(p, stop, out, spaces);
+}
