@@ -178,13 +178,71 @@ bool sorts_before(const StartStrings& list, std::size_t a, std::size_t b) {
   return order != 0 ? order < 0 : list.length[a] < list.length[b];
 }
 
+// The head table of the sorted strings: the classes of the bytes that their
+// first kHeadDepth bytes hold, outside exact mode one more for the other
+// white bytes, then a state for each prefix shorter than kHeadDepth bytes
+// that is no whole string and no longer than a string.
+void make_head_table(StartStrings& list) {
+  list.byte_class.fill(0);
+  unsigned classes = 1;
+  std::size_t states = 1;
+  for (std::size_t k = 0; k < list.count; ++k) {
+    const std::size_t depth = std::min(list.sorted_length[k], kHeadDepth);
+    for (std::size_t d = 0; d < depth; ++d) {
+      auto& c = list.byte_class[static_cast<unsigned char>(list.sorted[k][d])];
+      if (c == 0) c = static_cast<std::uint8_t>(classes++);
+    }
+    states += depth - 1;
+  }
+  if (!list.exact) {
+    unsigned white = 0;
+    for (unsigned b = 1; b <= 32; ++b) {
+      if (list.byte_class[b] != 0) continue;
+      if (white == 0) white = classes++;
+      list.byte_class[b] = static_cast<std::uint8_t>(white);
+    }
+  }
+  list.class_shift = 0;
+  while ((1u << list.class_shift) < classes) ++list.class_shift;
+  const unsigned shift = list.class_shift;
+  std::free(list.next);
+  list.next = static_cast<std::uint16_t*>(std::malloc((states << shift) * sizeof *list.next));
+  if (list.next == nullptr) fail_config_memory();
+  std::fill(list.next, list.next + (states << shift), kNoString);
+  // A trimmed string begins with a byte that is not white.
+  if (!list.exact)
+    for (unsigned b = 1; b <= 32; ++b) list.next[list.byte_class[b]] = 0;
+  std::uint16_t made = 1, deeps = 0;
+  for (std::size_t k = 0; k < list.count; ++k) {
+    unsigned state = 0;
+    for (std::size_t d = 0;; ++d) {
+      std::uint16_t& to = list.next[state << shift |
+                                    list.byte_class[static_cast<unsigned char>(list.sorted[k][d])]];
+      if (to == kFound) break;  // a string that this one begins comes first
+      if (d + 1 == list.sorted_length[k]) {
+        to = kFound;
+        break;
+      }
+      if (d + 1 == kHeadDepth) {
+        if (to == kNoString) {
+          to = static_cast<std::uint16_t>(kDeep + deeps++);
+          list.deep_lo[to - kDeep] = static_cast<std::uint8_t>(k);
+        }
+        list.deep_hi[to - kDeep] = static_cast<std::uint8_t>(k + 1);
+        break;
+      }
+      if (to == kNoString) to = made++;
+      state = to;
+    }
+  }
+}
+
 }  // namespace
 
 void prepare_start_strings(StartStrings& list, bool exact) {
   static_assert(kMaxStartStrings < 256, "string indexes fit a byte");
+  list.exact = exact;
   list.first_two.fill(0);
-  list.from.fill(0);
-  list.to.fill(0);
   std::array<std::size_t, kMaxStartStrings> order{};
   for (std::size_t i = 0; i < list.count; ++i) {
     if (!exact) list.length[i] = std::strlen(trim_both(list.text[i]));
@@ -200,30 +258,18 @@ void prepare_start_strings(StartStrings& list, bool exact) {
     list.sorted[k] = list.text[order[k]];
     list.sorted_length[k] = list.length[order[k]];
   }
-  for (std::size_t k = list.count; k-- > 0;) {
-    auto byte = static_cast<unsigned char>(list.sorted[k][0]);
-    if (list.to[byte] == 0) list.to[byte] = static_cast<std::uint8_t>(k + 1);
-    list.from[byte] = static_cast<std::uint8_t>(k);
-  }
+  make_head_table(list);
 }
 
 namespace {
 
-// The walk at a line's first byte of text: the strings that begin with it.
-// Blank lines are never stored, so every string has a first byte to match.
-[[gnu::always_inline]] inline StartWalk start_walk(const StartStrings& list, char first) {
-  const auto byte = static_cast<unsigned char>(first);
-  return {.lo = list.from[byte], .hi = list.to[byte], .matched = 1};
-}
-
-// Walks on over text[0, n). The strings of the part share the bytes walked,
-// so that one as long as them comes first, and the others are sorted by
-// their next byte: each byte of the line narrows the part by two binary
-// searches, and once one string is left, the rest of it is compared at
-// once. A string holds no zero byte, so a zero byte of the line ends the
-// walk there, as if the line ended.
-[[gnu::always_inline]] inline void walk_on(const StartStrings& list, StartWalk& walk,
-                                           const char* text, std::size_t n) {
+// Walks on over the strings of sorted[walk.lo, walk.hi) by text[0, n). The
+// strings of the part share the bytes walked, so that one as long as them
+// comes first, and the others are sorted by their next byte: each byte of
+// the line narrows the part by two binary searches, and once one string is
+// left, the rest of it is compared at once. A string holds no zero byte, so
+// a zero byte of the line ends the walk there, as if the line ended.
+void walk_deep(const StartStrings& list, StartWalk& walk, const char* text, std::size_t n) {
   for (std::size_t i = 0;; ++i) {
     if (walk.lo >= walk.hi || walk.found) return;
     const std::size_t length = list.sorted_length[walk.lo];
@@ -268,57 +314,74 @@ namespace {
   }
 }
 
-// The test itself, inlined into the separation loop, where it runs for every
-// line that first_two lets through.
-[[gnu::always_inline]] inline bool starts_with_one(const char* line, std::size_t size,
-                                                   const StartStrings& list, bool exact) {
-  // A trimmed string ends in a byte that is not white, so a line whose leading
-  // white bytes are skipped begins with it exactly when the line trimmed at
-  // both ends does: the end of the line need not be sought. The line itself
-  // is left as it will be written.
+// Walks on over text[0, n): a state of the head table a byte, then the
+// strings longer than the table by their bytes. The zero byte has class 0,
+// which no state leads on from.
+[[gnu::always_inline]] inline void walk_on(const StartStrings& list, StartWalk& walk,
+                                           const char* text, std::size_t n) {
+  std::size_t i = 0;
+  unsigned state = walk.state;
+  if (state < kHeadStates) {
+    const std::uint16_t* const next = list.next;
+    const unsigned shift = list.class_shift;
+    while (state < kHeadStates && i < n)
+      state = next[state << shift | list.byte_class[static_cast<unsigned char>(text[i++])]];
+    walk.state = static_cast<std::uint16_t>(state);
+    if (state < kDeep) {
+      walk.found = state == kFound;
+      return;
+    }
+    walk.lo = list.deep_lo[state - kDeep];
+    walk.hi = list.deep_hi[state - kDeep];
+    walk.matched = kHeadDepth;
+  }
+  walk_deep(list, walk, text + i, n - i);
+}
+
+// A trimmed string ends in a byte that is not white, so a line whose leading
+// white bytes are skipped begins with it exactly when the line trimmed at
+// both ends does: the end of the line need not be sought. The line itself
+// is left as it will be written.
+bool starts_plainly(const char* line, std::size_t size, const char* string, std::size_t length,
+                    bool exact) {
   const char* text = line;
   const char* const end = line + size;
   if (!exact)
-    while (text < end && *text != '\0' && is_white(*text)) ++text;
-  std::size_t left = static_cast<std::size_t>(end - text);
-  // A text of one byte has no second; a string of two or more then fails,
-  // and none holds a zero byte.
-  if (left == 0 || !has_first_two(list.first_two.data(), static_cast<unsigned char>(*text),
-                                  left >= 2 ? static_cast<unsigned char>(text[1]) : 0))
-    return false;
-  StartWalk walk = start_walk(list, *text);
-  walk_on(list, walk, text + 1, left - 1);
-  return walk.found;
+    while (text < end && is_white(*text)) ++text;
+  const std::size_t judged = strnlen(text, static_cast<std::size_t>(end - text));
+  return length <= judged && std::memcmp(text, string, length) == 0;
 }
 
 }  // namespace
 
-bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list,
-                              bool exact) {
-  return starts_with_one(line, size, list, exact);
+bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list) {
+  StartWalk walk;
+  walk_on(list, walk, line, size);
+  return walk.found;
 }
 
+bool begins_with_start_string_plainly(const char* line, std::size_t size,
+                                      const StartStrings& list) {
+  for (std::size_t i = 0; i < list.count; ++i)
+    if (starts_plainly(line, size, list.text[i], list.length[i], list.exact)) return true;
+  return false;
+}
+
+// The test itself, inlined into the separation loop, where it runs for every
+// line that first_two lets through.
 bool StartStringTest::whole(const char* text, std::size_t length, std::size_t) const {
-  return starts_with_one(text, length, *list, exact);
-}
-
-void StartStringTest::begin() {
-  skipping = !exact;
-  walk = {.lo = 0, .hi = list->count};
+  StartWalk line_walk;
+  walk_on(*list, line_walk, text, length);
+  return line_walk.found;
 }
 
 void StartStringTest::take(const char* text, std::size_t n) {
-  if (skipping) {
-    while (n > 0 && is_white(*text)) ++text, --n;
-    if (n == 0) return;
-    skipping = false;
-  }
   walk_on(*list, walk, text, n);
 }
 
 std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool exact,
                                        VectorWidth width) {
-  StartStringTest test{.list = &list, .exact = exact};
+  StartStringTest test{.list = &list};
   std::array<LineHead, kMaxStartStrings> heads{};
   for (std::size_t i = 0; i < list.count; ++i) {
     heads[i].length = std::min<std::size_t>(list.length[i], 4);
@@ -333,6 +396,8 @@ std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool 
 }
 
 void free_start_strings(StartStrings& list) {
+  std::free(list.next);
+  list.next = nullptr;
   for (std::size_t i = 0; i < list.count; ++i) {
     std::free(list.text[i]);
     list.text[i] = nullptr;

@@ -23,28 +23,45 @@ inline constexpr char kDefaultConfig[] = "cuegap.cfg";
 inline constexpr std::size_t kMaxStartStrings = 100;
 
 // The start strings in the order of their lines, each in a heap block of its
-// own, then a null end mark. For the matching, `sorted` and `sorted_length`
-// hold them sorted by their bytes, each string before those it begins, and
-// `from[b]` to `to[b]` the part of them that begins with the byte b, so that
-// a line is matched by one walk over its first bytes that narrows the part
-// to the strings that begin with them (StartWalk). Before the walk,
-// `first_two` tells most lines apart: bit b + 256 * c is set when a string
-// begins with the byte b followed by c, or is b alone. A line whose first
-// two bytes, past its white bytes outside exact mode, are no such pair
-// cannot pass.
+// own, then a null end mark. For the matching, prepare_start_strings sorts
+// them by their bytes into `sorted` and `sorted_length`, each string before
+// those it begins, and makes the head table, a trie of their first
+// kHeadDepth bytes: `next` holds a row of `1 << class_shift` states for each
+// state, one for each class of byte (`byte_class`; class 0 for bytes no
+// string has there). A state below kHeadStates is a prefix of some strings,
+// state 0 the empty one, which outside exact mode white bytes lead back to;
+// kNoString and kFound end the walk; kDeep + k stands for the strings
+// sorted[deep_lo[k], deep_hi[k]), which share their first kHeadDepth bytes
+// and are longer, and are walked on by their bytes (StartWalk). Beside the
+// table, `first_two` tells most lines apart for the separation loop: bit
+// b + 256 * c is set when a string begins with the byte b followed by c, or
+// is b alone. A line whose first two bytes, past its white bytes outside
+// exact mode, are no such pair cannot pass.
+inline constexpr std::size_t kHeadDepth = 8;
+inline constexpr std::uint16_t kHeadStates = 1024;
+inline constexpr std::uint16_t kNoString = kHeadStates, kFound = kHeadStates + 1,
+                               kDeep = kHeadStates + 2;
+static_assert(1 + kMaxStartStrings * (kHeadDepth - 1) <= kHeadStates);
+
 struct StartStrings {
   std::array<char*, kMaxStartStrings + 1> text{};
   std::array<std::size_t, kMaxStartStrings> length{};
   std::size_t count = 0;
+  bool exact = false;  // as prepared
   std::array<const char*, kMaxStartStrings> sorted{};
   std::array<std::size_t, kMaxStartStrings> sorted_length{};
-  std::array<std::uint8_t, 256> from{}, to{};
+  std::array<std::uint8_t, 256> byte_class{};
+  unsigned class_shift = 0;
+  std::uint16_t* next = nullptr;
+  std::array<std::uint8_t, kMaxStartStrings> deep_lo{}, deep_hi{};
   std::array<std::uint64_t, 65536 / 64> first_two{};
 };
 
-// A line's walk through the sorted strings: sorted[lo, hi) are those that
-// begin with the `matched` bytes of the line's text walked so far.
+// A line's walk: its state in the head table, and once that is kDeep + k,
+// sorted[lo, hi) are the strings that begin with the `matched` bytes of the
+// line's text walked so far.
 struct StartWalk {
+  std::uint16_t state = 0;
   std::size_t lo = 0, hi = 0;
   std::size_t matched = 0;
   bool found = false;  // a whole string matched
@@ -77,27 +94,27 @@ bool is_comment(const char* line);
 void load_start_strings(InStream& config, const char* name, StartStrings& list);
 
 // Outside exact mode each string is trimmed at both ends, in place, once;
-// then they are sorted for the walk.
+// then they are sorted and the head table is made for the walk. No memory
+// for the table ends the run with status 5.
 void prepare_start_strings(StartStrings& list, bool exact);
 
 // The test of a line that is not blank: outside exact mode the line with its
 // white bytes removed from both ends begins with a trimmed start string; in
 // exact mode the line as read begins with a start string as stored. The line
-// is judged up to its first zero byte.
-bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list,
-                              bool exact);
+// is judged up to its first zero byte. The strings are prepared for the
+// mode. The walk of the head table stands for the plain rule, which compares
+// the strings one after another.
+bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list);
+bool begins_with_start_string_plainly(const char* line, std::size_t size, const StartStrings& list);
 
 // The same test for the separation loop, also on a line as it streams
 // through: the walk goes on stretch by stretch.
 struct StartStringTest {
   const StartStrings* list = nullptr;
-  bool exact = false;
-
-  bool skipping = true;  // leading white bytes, outside exact mode
   StartWalk walk{};
 
   bool whole(const char* text, std::size_t length, std::size_t continuations) const;
-  void begin();
+  void begin() { walk = {}; }
   void take(const char* text, std::size_t n);
   bool passes() const { return walk.found; }
 };

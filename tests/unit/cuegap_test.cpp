@@ -101,13 +101,12 @@ TEST(Cuegap, Matching) {
   for (const Row& row : rows) {
     Loaded loaded(row.config);
     prepare_start_strings(loaded.list, row.exact);
-    EXPECT_EQ(begins_with_start_string(row.line.data(), row.line.size(), loaded.list, row.exact),
-              row.matches)
+    EXPECT_EQ(begins_with_start_string(row.line.data(), row.line.size(), loaded.list), row.matches)
         << row.config << " / " << row.line << (row.exact ? " exact" : "");
     // The same line as it streams through, cut in three stretches anywhere,
     // as the separation loop feeds it: its judged text alone.
     std::string judged = row.line.substr(0, row.line.find('\0'));
-    StartStringTest test{.list = &loaded.list, .exact = row.exact};
+    StartStringTest test{.list = &loaded.list};
     for (std::size_t i = 0; i <= judged.size(); ++i) {
       for (std::size_t j = i; j <= judged.size(); ++j) {
         test.begin();
@@ -116,6 +115,37 @@ TEST(Cuegap, Matching) {
         test.take(judged.data() + j, judged.size() - j);
         EXPECT_EQ(test.passes(), row.matches)
             << row.config << " / " << row.line << " cut at " << i << ", " << j;
+      }
+    }
+  }
+}
+
+// The walk of the head table against the plain rule, each string compared
+// in turn: strings that share their first bytes up to the table's depth and
+// past it, one that begins others, white inside and around, bytes above 127
+// and a CR; lines made of their pieces, cut short anywhere.
+TEST(Cuegap, HeadTableWalkEqualsThePlainRule) {
+  const std::string config =
+      "the\nof the\na\nan\nand\nthere\n  The \nabcdefg\nabcdefgh\nabcdefghij\n"
+      "abcdefghik\nqrstuvwxyz1\nqrstuvwxyz2\nqrstuvwxy\n\xe9\xff x\nx\ty\r\n";
+  const std::string pieces[] = {"the", "of",       " ",  "\t",         "a",  "n",
+                                "d",   "abcdefgh", "ij", "qrstuvwxyz", "1",  "\xe9\xff",
+                                "x",   "y",        "\r", "The",        "\0"s};
+  for (bool exact : {false, true}) {
+    Loaded loaded(config);
+    prepare_start_strings(loaded.list, exact);
+    std::uint32_t seed = 1;
+    for (int round = 0; round < 4000; ++round) {
+      std::string line;
+      for (int k = 0; k < 5; ++k) {
+        seed = seed * 1103515245 + 12345;
+        line += pieces[(seed >> 16) % std::size(pieces)];
+      }
+      line += '\n';
+      for (std::size_t size = 0; size <= line.size(); ++size) {
+        const bool plain = begins_with_start_string_plainly(line.data(), size, loaded.list);
+        ASSERT_EQ(begins_with_start_string(line.data(), size, loaded.list), plain)
+            << line.substr(0, size) << (exact ? " exact" : "");
       }
     }
   }
