@@ -205,19 +205,23 @@ void make_head_table(StartStrings& list) {
   list.class_shift = 0;
   while ((1u << list.class_shift) < classes) ++list.class_shift;
   const unsigned shift = list.class_shift;
+  const std::size_t rows = kRoot + states + list.count;
   std::free(list.next);
-  list.next = static_cast<std::uint16_t*>(std::malloc((states << shift) * sizeof *list.next));
+  list.next = static_cast<std::uint16_t*>(std::malloc((rows << shift) * sizeof *list.next));
   if (list.next == nullptr) fail_config_memory();
-  std::fill(list.next, list.next + (states << shift), kNoString);
+  std::fill(list.next, list.next + (rows << shift), kNoString);
+  auto row = [&list, shift](unsigned state) { return list.next + (state << shift); };
   // A trimmed string begins with a byte that is not white.
   if (!list.exact)
-    for (unsigned b = 1; b <= 32; ++b) list.next[list.byte_class[b]] = 0;
-  std::uint16_t made = 1, deeps = 0;
+    for (unsigned b = 1; b <= 32; ++b) row(kRoot)[list.byte_class[b]] = kRoot;
+  // The strings past the table are marked kDeepMark + k while it is made.
+  constexpr std::uint16_t kDeepMark = 0x8000;
+  std::uint16_t made = kRoot + 1, deeps = 0;
   for (std::size_t k = 0; k < list.count; ++k) {
-    unsigned state = 0;
+    unsigned state = kRoot;
     for (std::size_t d = 0;; ++d) {
-      std::uint16_t& to = list.next[state << shift |
-                                    list.byte_class[static_cast<unsigned char>(list.sorted[k][d])]];
+      std::uint16_t& to =
+          row(state)[list.byte_class[static_cast<unsigned char>(list.sorted[k][d])]];
       if (to == kFound) break;  // a string that this one begins comes first
       if (d + 1 == list.sorted_length[k]) {
         to = kFound;
@@ -225,16 +229,23 @@ void make_head_table(StartStrings& list) {
       }
       if (d + 1 == kHeadDepth) {
         if (to == kNoString) {
-          to = static_cast<std::uint16_t>(kDeep + deeps++);
-          list.deep_lo[to - kDeep] = static_cast<std::uint8_t>(k);
+          to = static_cast<std::uint16_t>(kDeepMark | deeps);
+          list.deep_lo[deeps++] = static_cast<std::uint8_t>(k);
         }
-        list.deep_hi[to - kDeep] = static_cast<std::uint8_t>(k + 1);
+        list.deep_hi[to & ~kDeepMark] = static_cast<std::uint8_t>(k + 1);
         break;
       }
       if (to == kNoString) to = made++;
       state = to;
     }
   }
+  list.deep_start = made;
+  for (std::uint16_t* to = list.next; to < row(made); ++to)
+    if ((*to & kDeepMark) != 0) *to = static_cast<std::uint16_t>(made + (*to & ~kDeepMark));
+  for (unsigned state : {unsigned{kNoString}, unsigned{kFound}})
+    std::fill(row(state), row(state + 1), static_cast<std::uint16_t>(state));
+  for (unsigned state = made; state < made + deeps; ++state)
+    std::fill(row(state), row(state + 1), static_cast<std::uint16_t>(state));
 }
 
 }  // namespace
@@ -314,25 +325,46 @@ void walk_deep(const StartStrings& list, StartWalk& walk, const char* text, std:
   }
 }
 
+// Whether the walk is in the head table, short of its end.
+[[gnu::always_inline]] inline bool in_head(const StartStrings& list, unsigned state) {
+  return state - kRoot < unsigned{list.deep_start} - kRoot;
+}
+
 // Walks on over text[0, n): a state of the head table a byte, then the
 // strings longer than the table by their bytes. The zero byte has class 0,
-// which no state leads on from.
+// which no state leads on from. From the root, a text of kHeadDepth bytes or
+// more takes that many steps with no test between them: a state that ends
+// the walk leads to itself, and a line feed can end a string but lead on to
+// none, so that the bytes walked past its end change nothing. Only a walk
+// that is still in the table, or has gone past it, by then is walked again
+// a byte at a time.
 [[gnu::always_inline]] inline void walk_on(const StartStrings& list, StartWalk& walk,
                                            const char* text, std::size_t n) {
-  std::size_t i = 0;
+  const std::uint16_t* const next = list.next;
+  const unsigned shift = list.class_shift;
+  auto step = [&](unsigned state, char byte) {
+    return next[state << shift | list.byte_class[static_cast<unsigned char>(byte)]];
+  };
   unsigned state = walk.state;
-  if (state < kHeadStates) {
-    const std::uint16_t* const next = list.next;
-    const unsigned shift = list.class_shift;
-    while (state < kHeadStates && i < n)
-      state = next[state << shift | list.byte_class[static_cast<unsigned char>(text[i++])]];
-    walk.state = static_cast<std::uint16_t>(state);
-    if (state < kDeep) {
+  if (state == kRoot && n >= kHeadDepth) {
+    for (std::size_t i = 0; i < kHeadDepth; ++i) state = step(state, text[i]);
+    if (state <= kFound) {
+      walk.state = static_cast<std::uint16_t>(state);
       walk.found = state == kFound;
       return;
     }
-    walk.lo = list.deep_lo[state - kDeep];
-    walk.hi = list.deep_hi[state - kDeep];
+    state = kRoot;
+  }
+  std::size_t i = 0;
+  if (in_head(list, state)) {
+    while (i < n && in_head(list, state)) state = step(state, text[i++]);
+    walk.state = static_cast<std::uint16_t>(state);
+    if (state < list.deep_start) {
+      walk.found = state == kFound;
+      return;
+    }
+    walk.lo = list.deep_lo[state - list.deep_start];
+    walk.hi = list.deep_hi[state - list.deep_start];
     walk.matched = kHeadDepth;
   }
   walk_deep(list, walk, text + i, n - i);

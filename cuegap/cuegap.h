@@ -28,20 +28,18 @@ inline constexpr std::size_t kMaxStartStrings = 100;
 // those it begins, and makes the head table, a trie of their first
 // kHeadDepth bytes: `next` holds a row of `1 << class_shift` states for each
 // state, one for each class of byte (`byte_class`; class 0 for bytes no
-// string has there). A state below kHeadStates is a prefix of some strings,
-// state 0 the empty one, which outside exact mode white bytes lead back to;
-// kNoString and kFound end the walk; kDeep + k stands for the strings
-// sorted[deep_lo[k], deep_hi[k]), which share their first kHeadDepth bytes
-// and are longer, and are walked on by their bytes (StartWalk). Beside the
-// table, `first_two` tells most lines apart for the separation loop: bit
-// b + 256 * c is set when a string begins with the byte b followed by c, or
-// is b alone. A line whose first two bytes, past its white bytes outside
-// exact mode, are no such pair cannot pass.
+// string has there). The states from kRoot up to `deep_start` are prefixes
+// of some strings, kRoot the empty one, which outside exact mode white bytes
+// lead back to; kNoString and kFound end the walk; deep_start + k stands for
+// the strings sorted[deep_lo[k], deep_hi[k]), which share their first
+// kHeadDepth bytes and are longer, and are walked on by their bytes
+// (StartWalk). The states that end the walk and those past the table lead
+// only to themselves. Beside the table, `first_two` tells most lines apart
+// for the separation loop: bit b + 256 * c is set when a string begins with
+// the byte b followed by c, or is b alone. A line whose first two bytes,
+// past its white bytes outside exact mode, are no such pair cannot pass.
 inline constexpr std::size_t kHeadDepth = 8;
-inline constexpr std::uint16_t kHeadStates = 1024;
-inline constexpr std::uint16_t kNoString = kHeadStates, kFound = kHeadStates + 1,
-                               kDeep = kHeadStates + 2;
-static_assert(1 + kMaxStartStrings * (kHeadDepth - 1) <= kHeadStates);
+inline constexpr std::uint16_t kNoString = 0, kFound = 1, kRoot = 2;
 
 struct StartStrings {
   std::array<char*, kMaxStartStrings + 1> text{};
@@ -53,15 +51,16 @@ struct StartStrings {
   std::array<std::uint8_t, 256> byte_class{};
   unsigned class_shift = 0;
   std::uint16_t* next = nullptr;
+  std::uint16_t deep_start = kRoot;
   std::array<std::uint8_t, kMaxStartStrings> deep_lo{}, deep_hi{};
   std::array<std::uint64_t, 65536 / 64> first_two{};
 };
 
-// A line's walk: its state in the head table, and once that is kDeep + k,
+// A line's walk: its state in the head table, and once that is past it,
 // sorted[lo, hi) are the strings that begin with the `matched` bytes of the
 // line's text walked so far.
 struct StartWalk {
-  std::uint16_t state = 0;
+  std::uint16_t state = kRoot;
   std::size_t lo = 0, hi = 0;
   std::size_t matched = 0;
   bool found = false;  // a whole string matched
