@@ -75,16 +75,16 @@ inline void put_bytes(OutStream& out, const char* bytes, std::size_t n) {
 }
 
 // put_bytes for bytes that lie in an input block, which the line loops write
-// in runs between the bytes they insert. A short run is copied 32 bytes a
-// step, without a call: the copy may read up to 31 bytes past the run, into
-// the block's slack at most, and store as far past it in the output block,
-// where the next bytes go anyway.
+// in runs between the bytes they insert. A run of up to 256 bytes is copied
+// as one or two copies of 128 bytes, without a call or a loop: the copy may
+// read up to 127 bytes past the run, into the block's slack at most, and
+// store as far past it in the output block, where the next bytes go anyway.
 inline void put_block_bytes(OutStream& out, const char* bytes, std::size_t n) {
-  static_assert(256 + 32 <= kOutRoom);
+  static_assert(256 <= kOutRoom && 128 <= kBlockSlack);
   if (n <= 256 && out.len < kBlockSize) {
     char* to = out.block + out.len;
-    __builtin_memcpy(to, bytes, 32);
-    for (std::size_t k = 32; k < n; k += 32) __builtin_memcpy(to + k, bytes + k, 32);
+    __builtin_memcpy(to, bytes, 128);
+    if (n > 128) __builtin_memcpy(to + 128, bytes + 128, 128);
     out.len += n;
     return;
   }
