@@ -3,8 +3,11 @@
 // goes in. Every strategy of the separation loop goes through these.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/blank.h"
 #include "frame/line.h"
@@ -19,6 +22,27 @@ inline std::size_t white_prefix(const char* text, std::size_t size) {
   std::size_t at = 0;
   while (at < size && is_white(text[at])) ++at;
   return at;
+}
+
+// white_prefix for text in an input block, eight bytes a step, so that the
+// step's test goes the same way for nearly every line: it reads up to seven
+// bytes past the text, into the block's slack at most. A byte is white when
+// its top bit is clear, its low seven bits are 32 or below, and they are not
+// all clear; each sum below stays within its byte.
+inline std::size_t white_prefix_in_block(const char* text, std::size_t size) {
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7F, kTop = 0x8080808080808080;
+  for (std::size_t at = 0; at < size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + at, 8);
+    const std::uint64_t low = word & kLow;
+    const std::uint64_t other = (word | (low + 0x5F5F5F5F5F5F5F5F) | ~(low + kLow)) & kTop;
+    if (other != 0) {
+      const int bit = std::endian::native == std::endian::little ? __builtin_ctzll(other)
+                                                                 : __builtin_clzll(other);
+      return std::min(size, at + static_cast<std::size_t>(bit) / 8);
+    }
+  }
+  return size;
 }
 
 // Whether the lines of block[line, stop) are short, as far as its first
@@ -86,7 +110,7 @@ struct BlockLines {
   [[gnu::always_inline]] void judge(const LineTest& test, const char* lf,
                                     std::size_t continuations) {
     const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
-    const bool blank = __builtin_expect(is_white(*line), 0) && white_prefix(line, size) == size;
+    const bool blank = white_prefix_in_block(line, size) == size;
     const bool passes = !blank && test.whole(line, size, continuations);
     if (pending && !blank) insert_before(line);
     pending = passes;

@@ -391,6 +391,23 @@ TEST(SeparateLines, DepositTellsBlankLinesAsLookingAheadDoes) {
   }
 }
 
+// The count of white bytes a line in a block begins with, eight bytes a
+// step, is the plain count: every byte value after runs of white bytes of
+// every length, and texts cut anywhere, with the bytes past them whatever
+// they are.
+TEST(SeparateLines, WhitePrefixInABlockCountsAsThePlainRule) {
+  std::mt19937 random(29);
+  char text[40];
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t white = random() % 20;
+    for (std::size_t k = 0; k < sizeof text; ++k)
+      text[k] = static_cast<char>(k < white ? 1 + random() % 32 : random() % 256);
+    const std::size_t size = random() % 25;
+    ASSERT_EQ(white_prefix_in_block(text, size), white_prefix(text, size))
+        << "round " << round << ": " << testing::PrintToString(std::string(text, size));
+  }
+}
+
 // The bits of each group and the copy with pairs, in every variant this
 // machine has, are those of the plain rules: on bytes of every kind, with
 // pairs anywhere, and from and to anywhere in a chunk.
