@@ -207,7 +207,7 @@ void make_head_table(StartStrings& list) {
   const unsigned shift = list.class_shift;
   const std::size_t rows = kRoot + states + list.count;
   std::free(list.next);
-  list.next = static_cast<std::uint16_t*>(std::malloc((rows << shift) * sizeof *list.next));
+  list.next = static_cast<std::uint32_t*>(std::malloc((rows << shift) * sizeof *list.next));
   if (list.next == nullptr) fail_config_memory();
   std::fill(list.next, list.next + (rows << shift), kNoString);
   auto row = [&list, shift](unsigned state) { return list.next + (state << shift); };
@@ -215,12 +215,12 @@ void make_head_table(StartStrings& list) {
   if (!list.exact)
     for (unsigned b = 1; b <= 32; ++b) row(kRoot)[list.byte_class[b]] = kRoot;
   // The strings past the table are marked kDeepMark + k while it is made.
-  constexpr std::uint16_t kDeepMark = 0x8000;
+  constexpr std::uint32_t kDeepMark = 0x8000;
   std::uint16_t made = kRoot + 1, deeps = 0;
   for (std::size_t k = 0; k < list.count; ++k) {
     unsigned state = kRoot;
     for (std::size_t d = 0;; ++d) {
-      std::uint16_t& to =
+      std::uint32_t& to =
           row(state)[list.byte_class[static_cast<unsigned char>(list.sorted[k][d])]];
       if (to == kFound) break;  // a string that this one begins comes first
       if (d + 1 == list.sorted_length[k]) {
@@ -229,7 +229,7 @@ void make_head_table(StartStrings& list) {
       }
       if (d + 1 == kHeadDepth) {
         if (to == kNoString) {
-          to = static_cast<std::uint16_t>(kDeepMark | deeps);
+          to = kDeepMark | deeps;
           list.deep_lo[deeps++] = static_cast<std::uint8_t>(k);
         }
         list.deep_hi[to & ~kDeepMark] = static_cast<std::uint8_t>(k + 1);
@@ -239,13 +239,17 @@ void make_head_table(StartStrings& list) {
       state = to;
     }
   }
-  list.deep_start = made;
-  for (std::uint16_t* to = list.next; to < row(made); ++to)
-    if ((*to & kDeepMark) != 0) *to = static_cast<std::uint16_t>(made + (*to & ~kDeepMark));
+  for (std::uint32_t* to = list.next; to < row(made); ++to)
+    if ((*to & kDeepMark) != 0) *to = made + (*to & ~kDeepMark);
   for (unsigned state : {unsigned{kNoString}, unsigned{kFound}})
-    std::fill(row(state), row(state + 1), static_cast<std::uint16_t>(state));
+    std::fill(row(state), row(state + 1), state);
   for (unsigned state = made; state < made + deeps; ++state)
-    std::fill(row(state), row(state + 1), static_cast<std::uint16_t>(state));
+    std::fill(row(state), row(state + 1), state);
+  // Each state becomes the offset of its row.
+  for (std::uint32_t* to = list.next; to < row(made + deeps); ++to) *to <<= shift;
+  list.root = kRoot << shift;
+  list.found = kFound << shift;
+  list.deep_start = made << shift;
 }
 
 }  // namespace
@@ -327,7 +331,7 @@ void walk_deep(const StartStrings& list, StartWalk& walk, const char* text, std:
 
 // Whether the walk is in the head table, short of its end.
 [[gnu::always_inline]] inline bool in_head(const StartStrings& list, unsigned state) {
-  return state - kRoot < unsigned{list.deep_start} - kRoot;
+  return state - list.root < list.deep_start - list.root;
 }
 
 // Walks on over text[0, n): a state of the head table a byte, then the
@@ -340,31 +344,31 @@ void walk_deep(const StartStrings& list, StartWalk& walk, const char* text, std:
 // a byte at a time.
 [[gnu::always_inline]] inline void walk_on(const StartStrings& list, StartWalk& walk,
                                            const char* text, std::size_t n) {
-  const std::uint16_t* const next = list.next;
-  const unsigned shift = list.class_shift;
-  auto step = [&](unsigned state, char byte) {
-    return next[state << shift | list.byte_class[static_cast<unsigned char>(byte)]];
+  const std::uint32_t* const next = list.next;
+  auto step = [&](std::uint32_t state, char byte) {
+    return next[state | list.byte_class[static_cast<unsigned char>(byte)]];
   };
-  unsigned state = walk.state;
-  if (state == kRoot && n >= kHeadDepth) {
+  std::uint32_t state = walk.state;
+  if (state == list.root && n >= kHeadDepth) {
     for (std::size_t i = 0; i < kHeadDepth; ++i) state = step(state, text[i]);
-    if (state <= kFound) {
-      walk.state = static_cast<std::uint16_t>(state);
-      walk.found = state == kFound;
+    if (state <= list.found) {
+      walk.state = state;
+      walk.found = state == list.found;
       return;
     }
-    state = kRoot;
+    state = list.root;
   }
   std::size_t i = 0;
   if (in_head(list, state)) {
     while (i < n && in_head(list, state)) state = step(state, text[i++]);
-    walk.state = static_cast<std::uint16_t>(state);
+    walk.state = state;
     if (state < list.deep_start) {
-      walk.found = state == kFound;
+      walk.found = state == list.found;
       return;
     }
-    walk.lo = list.deep_lo[state - list.deep_start];
-    walk.hi = list.deep_hi[state - list.deep_start];
+    const std::size_t deep = (state - list.deep_start) >> list.class_shift;
+    walk.lo = list.deep_lo[deep];
+    walk.hi = list.deep_hi[deep];
     walk.matched = kHeadDepth;
   }
   walk_deep(list, walk, text + i, n - i);
@@ -387,7 +391,7 @@ bool starts_plainly(const char* line, std::size_t size, const char* string, std:
 }  // namespace
 
 bool begins_with_start_string(const char* line, std::size_t size, const StartStrings& list) {
-  StartWalk walk;
+  StartWalk walk{.state = list.root};
   walk_on(list, walk, line, size);
   return walk.found;
 }
@@ -402,7 +406,7 @@ bool begins_with_start_string_plainly(const char* line, std::size_t size,
 // The test itself, inlined into the separation loop, where it runs for every
 // line that first_two lets through.
 bool StartStringTest::whole(const char* text, std::size_t length, std::size_t) const {
-  StartWalk line_walk;
+  StartWalk line_walk{.state = list->root};
   walk_on(*list, line_walk, text, length);
   return line_walk.found;
 }

@@ -28,11 +28,12 @@ inline constexpr std::size_t kMaxStartStrings = 100;
 // those it begins, and makes the head table, a trie of their first
 // kHeadDepth bytes: `next` holds a row of `1 << class_shift` states for each
 // state, one for each class of byte (`byte_class`; class 0 for bytes no
-// string has there). The states from kRoot up to `deep_start` are prefixes
-// of some strings, kRoot the empty one, which outside exact mode white bytes
-// lead back to; kNoString and kFound end the walk; deep_start + k stands for
-// the strings sorted[deep_lo[k], deep_hi[k]), which share their first
-// kHeadDepth bytes and are longer, and are walked on by their bytes
+// string has there), and a state is the offset of its row. Its rows are
+// those of kNoString and kFound, which end the walk, then of the root, the
+// empty prefix, which outside exact mode white bytes lead back to, and of
+// the other prefixes of some strings, up to `deep_start`; the row k after it
+// stands for the strings sorted[deep_lo[k], deep_hi[k]), which share their
+// first kHeadDepth bytes and are longer, and are walked on by their bytes
 // (StartWalk). The states that end the walk and those past the table lead
 // only to themselves. Beside the table, `first_two` tells most lines apart
 // for the separation loop: bit b + 256 * c is set when a string begins with
@@ -50,8 +51,8 @@ struct StartStrings {
   std::array<std::size_t, kMaxStartStrings> sorted_length{};
   std::array<std::uint8_t, 256> byte_class{};
   unsigned class_shift = 0;
-  std::uint16_t* next = nullptr;
-  std::uint16_t deep_start = kRoot;
+  std::uint32_t* next = nullptr;
+  std::uint32_t root = kRoot, found = kFound, deep_start = kRoot;  // row offsets
   std::array<std::uint8_t, kMaxStartStrings> deep_lo{}, deep_hi{};
   std::array<std::uint64_t, 65536 / 64> first_two{};
 };
@@ -60,7 +61,7 @@ struct StartStrings {
 // sorted[lo, hi) are the strings that begin with the `matched` bytes of the
 // line's text walked so far.
 struct StartWalk {
-  std::uint16_t state = kRoot;
+  std::uint32_t state = kRoot;  // StartStrings::root at the start
   std::size_t lo = 0, hi = 0;
   std::size_t matched = 0;
   bool found = false;  // a whole string matched
@@ -113,7 +114,7 @@ struct StartStringTest {
   StartWalk walk{};
 
   bool whole(const char* text, std::size_t length, std::size_t continuations) const;
-  void begin() { walk = {}; }
+  void begin() { walk = {.state = list->root}; }
   void take(const char* text, std::size_t n);
   bool passes() const { return walk.found; }
 };
