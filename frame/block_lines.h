@@ -110,7 +110,8 @@ struct BlockLines {
   [[gnu::always_inline]] void judge(const LineTest& test, const char* lf,
                                     std::size_t continuations) {
     const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
-    const bool blank = white_prefix_in_block(line, size) == size;
+    const bool blank =
+        __builtin_expect(is_white(*line), 0) && white_prefix_in_block(line, size) == size;
     const bool passes = !blank && test.whole(line, size, continuations);
     if (pending && !blank) insert_before(line);
     pending = passes;

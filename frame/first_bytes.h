@@ -18,6 +18,9 @@
 // Whether the first two bytes of the line from `line` to its line feed `lf`
 // rule it out: true for a blank line too.
 inline bool first_two_rule_out(const LineHints& hints, const char* line, const char* lf) {
+  if (__builtin_expect(!is_white(*line), 1))
+    return !has_first_two(hints.first_two, static_cast<unsigned char>(line[0]),
+                          static_cast<unsigned char>(line[1]));
   const std::size_t size = static_cast<std::size_t>(lf - line) + 1;
   const std::size_t white = white_prefix_in_block(line, size);
   const char* text = hints.first_two_after_white ? line + white : line;
