@@ -7,13 +7,11 @@
 
 namespace {
 
-constexpr NumberRule kTabSize{0, 200, 8, "Tab size must be %d - %d\n", Overflow::kWrap};
-
 constexpr UsageLine kUsage[] = {
     {"Usage: COLFILL infile [outfile] [-Tx] [-P]\n"},
     {"   where x is the desired tab length in characters:\n"},
-    {"         minimum=%d, maximum=%d, default=%d\n", kTabSize.low, kTabSize.high,
-     kTabSize.fallback},
+    {"         minimum=%d, maximum=%d, default=%d\n", kColfillTabSize.low, kColfillTabSize.high,
+     kColfillTabSize.fallback},
     {"   -P indicates that piping of input and output is allowed.\n"},
     {"\n"},
 };
@@ -46,7 +44,7 @@ std::array<Switch, 3> colfill_switches(ColfillSettings& settings) {
   return {
       flag_switch('p', settings.frame.pipe),
       flag_switch('q', settings.frame.quiet),
-      number_switch('t', settings.tab_size, kTabSize),
+      number_switch('t', settings.tab_size, kColfillTabSize),
   };
 }
 
@@ -88,8 +86,9 @@ bool flush_count_line_now_and_then(CountLine& line) {
   return std::fflush(line.console) == 0;
 }
 
-void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line) {
+std::int64_t expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line) {
   const std::size_t spaces = static_cast<std::size_t>(tab_size);
+  std::int64_t tabs = 0;
   while (in.pos < in.end || refill(in)) {
     const char* p = in.block + in.pos;
     const char* const stop = in.block + in.end;
@@ -99,6 +98,7 @@ void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_li
       const char* run_end = tab != nullptr ? static_cast<const char*>(tab) : stop;
       put_bytes(out, p, static_cast<std::size_t>(run_end - p));
       if (tab == nullptr) break;
+      ++tabs;
       if (count_line != nullptr) count_tab(*count_line);
       put_repeated(out, ' ', spaces);
       p = run_end + 1;
@@ -106,4 +106,5 @@ void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_li
     // Console text is never worth the data: a console that fails is left.
     if (count_line != nullptr && !flush_count_line_now_and_then(*count_line)) count_line = nullptr;
   }
+  return tabs;
 }
