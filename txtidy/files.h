@@ -17,8 +17,9 @@ struct FileFacts {
   std::int64_t times[4] = {};                    // the system's own: access and modification
 };
 
-// A named file opened for binary reading, or -1 with `error` set.
-int open_original(const char* name, int& error);
+// A named file opened for binary reading, or -1 with `error` set. `at_once`
+// opens a FIFO without waiting for its writer, to refuse it.
+int open_original(const char* name, bool at_once, int& error);
 void close_original(int fd);
 
 bool read_facts(int fd, FileFacts& facts, int& error);

@@ -50,9 +50,10 @@ bool failed(int& error, const char*& step, const char* what) {
 
 }  // namespace
 
-int open_original(const char* name, int& error) {
-  int fd = open(name, O_RDONLY | O_CLOEXEC);
+int open_original(const char* name, bool at_once, int& error) {
+  int fd = open(name, O_RDONLY | O_CLOEXEC | (at_once ? O_NONBLOCK : 0));
   if (fd < 0) error = errno;
+  if (fd >= 0 && at_once) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

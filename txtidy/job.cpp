@@ -212,7 +212,7 @@ bool open_file(Job& job, bool standard_input) {
   if (standard_input) {
     job.original = kStandardInput;
   } else {
-    job.original = open_original(job.name, error);
+    job.original = open_original(job.name, settings.mode != Mode::kFilter, error);
     if (job.original < 0) {
       say(settings, "%s: %s", job.name, error_text(error));
       return false;

@@ -244,7 +244,7 @@ void add_start(const TidySettings& settings, const char* source, TidySettings& i
 void load_starts(TidySettings& settings, const char* name) {
   static InStream in;
   int error = 0;
-  in.fd = open_original(name, error);
+  in.fd = open_original(name, false, error);
   if (in.fd < 0) usage_error(settings, "%s: %s", name, error_text(error));
   in.at_end = false;
   in.error = 0;
@@ -453,6 +453,9 @@ int parse_command_line(int argc, char** argv, TidySettings& settings) {
     if (value == -1) break;
     const char* typed = words[optind - 1];
     if (value == '?') {
+      if (optopt != 0 && std::strncmp(typed, "--", 2) == 0)
+        usage_error(settings, "option '--%s' doesn't allow an argument",
+                    entry_of(set, optopt)->name);
       if (optopt == 0 || std::strncmp(typed, "--", 2) == 0) bad_long_option(settings, set, typed);
       usage_error(settings, "invalid option -- '%c'", optopt);
     }
