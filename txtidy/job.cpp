@@ -311,10 +311,10 @@ FileResult tidy_file(const TidySettings& settings, const char* name) {
   flush(run.out);
   if (job.error == 0 && run.in.error != 0) record(job, run.in.error, nullptr);
   check_end(job);
-  if (job.error == 0 && settings.mode == Mode::kInPlace && job.differs) put_in_place(job);
-
-  discard_temp(job.temp);
+  // Closed first: Windows renames no file over one that is open.
   close_file(job, standard_input);
+  if (job.error == 0 && settings.mode == Mode::kInPlace && job.differs) put_in_place(job);
+  discard_temp(job.temp);
   std::free(target);
   if (job.error != 0) {
     report(job);

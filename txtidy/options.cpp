@@ -228,8 +228,8 @@ void read_pattern(const TidySettings& settings, const Option& option, const char
                   Pattern& pattern) {
   std::string text = read_text(settings, option, value);
   if (text.size() >= kPatternRoom)
-    usage_error(settings, "%s: a text of %zu bytes is longer than %zu", option_name(option).c_str(),
-                text.size(), kPatternRoom - 1);
+    usage_error(settings, "%s: a text of %d bytes is longer than %d", option_name(option).c_str(),
+                static_cast<int>(text.size()), static_cast<int>(kPatternRoom - 1));
   std::memcpy(pattern.text, text.c_str(), text.size() + 1);
   pattern.kind = PatternKind::kQuoted;
 }
@@ -237,7 +237,8 @@ void read_pattern(const TidySettings& settings, const Option& option, const char
 void add_start(const TidySettings& settings, const char* source, TidySettings& into,
                const std::string& text) {
   if (!add_start_string(into.starts, text.c_str(), text.size()))
-    usage_error(settings, "%s: more than %zu start strings", source, kMaxStartStrings);
+    usage_error(settings, "%s: more than %d start strings", source,
+                static_cast<int>(kMaxStartStrings));
 }
 
 // The start strings of a file, as cuegap reads its configuration file.
