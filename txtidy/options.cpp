@@ -259,6 +259,8 @@ void load_starts(TidySettings& settings, const char* name) {
   if (in.error != 0) usage_error(settings, "%s: %s", name, error_text(in.error));
 }
 
+}  // namespace
+
 void take_option(TidySettings& settings, const Option& option, const char* value) {
   switch (option.id) {
     case OptionId::kInPlace:
@@ -350,6 +352,8 @@ void take_option(TidySettings& settings, const Option& option, const char* value
   }
 }
 
+namespace {
+
 // What the options of a run are, for getopt_long: its short options, its
 // long ones, and the table entry behind each value getopt_long returns.
 struct OptionSet {
@@ -392,7 +396,8 @@ const Option* entry_of(const OptionSet& set, int value) {
   usage_error(settings, "unrecognized option '%s'", word);
 }
 
-// What a command's options must give together, once all are read.
+}  // namespace
+
 void finish_command_settings(TidySettings& settings) {
   const char* name = settings.command->name;
   if (std::strcmp(name, "swapsy") == 0 && !settings.find_given)
@@ -403,14 +408,13 @@ void finish_command_settings(TidySettings& settings) {
   }
 }
 
-void apply_defaults(TidySettings& settings) {
-  for (const Option& option : settings.command->options)
+void start_command(TidySettings& settings, const Command& command) {
+  settings.command = &command;
+  for (const Option& option : command.options)
     if (option.value == ValueKind::kNumber && option.fallback != kNoDefault)
       take_option(settings, option, std::to_string(option.fallback).c_str());
   settings.gaplin.absolute = kUnset;
 }
-
-}  // namespace
 
 const char* message_prefix(const TidySettings& settings) {
   if (settings.command != nullptr)
@@ -432,12 +436,12 @@ int parse_command_line(int argc, char** argv, TidySettings& settings) {
   const char* word = argv[1];
   if (std::strcmp(word, "--help") == 0) print_help();
   if (std::strcmp(word, "--version") == 0) print_version();
-  settings.command = find_command(word);
-  if (settings.command == nullptr) {
+  const Command* command = find_command(word);
+  if (command == nullptr) {
     if (word[0] == '-') usage_error(settings, "a COMMAND must come first, not '%s'", word);
     usage_error(settings, "unknown command '%s'", word);
   }
-  apply_defaults(settings);
+  start_command(settings, *command);
 
   OptionSet set;
   add_options(set, settings.command->options);
