@@ -66,3 +66,9 @@ void discard_temp(TempFile& temp);
 void watch_signals();
 
 bool is_terminal(int fd);
+
+// How far a descriptor has read, 0 where it cannot tell.
+std::uint64_t read_position(int fd);
+
+// The size of a named file, 0 where it cannot tell.
+std::uint64_t file_size(const char* name);

@@ -187,3 +187,13 @@ void watch_signals() {
 bool is_terminal(int fd) {
   return isatty(fd) == 1;
 }
+
+std::uint64_t read_position(int fd) {
+  off_t at = lseek(fd, 0, SEEK_CUR);
+  return at > 0 ? static_cast<std::uint64_t>(at) : 0;
+}
+
+std::uint64_t file_size(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+}

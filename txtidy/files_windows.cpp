@@ -205,6 +205,19 @@ void watch_signals() {
   SetConsoleCtrlHandler(remove_pending, TRUE);
 }
 
+std::uint64_t read_position(int fd) {
+  long long at = _lseeki64(fd, 0, SEEK_CUR);
+  return at > 0 ? static_cast<std::uint64_t>(at) : 0;
+}
+
+std::uint64_t file_size(const char* name) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(name, GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return 0;
+  return std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+}
+
 bool is_terminal(int fd) {
   DWORD mode;
   return GetConsoleMode(handle_of(fd), &mode) != 0;

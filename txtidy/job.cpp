@@ -13,6 +13,7 @@
 #include "txtidy/job.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,44 @@ struct Job {
 
 FileFacts standard_output_facts;
 bool standard_output_known = false;
+
+// The progress line: on standard error, when it is a terminal or --progress
+// asks for it, once the run has taken a second; redrawn at most ten times a
+// second, cleared at the end.
+struct ProgressLine {
+  bool wanted = false;
+  std::chrono::steady_clock::time_point start, drawn;
+  int files = 0, files_done = 0;
+  std::uint64_t bytes = 0, bytes_done = 0;  // of the named files, and of those done
+  std::size_t shown = 0;                    // the width of the line on the screen
+};
+ProgressLine progress;
+constexpr std::chrono::milliseconds kProgressDelay{1000}, kProgressInterval{100};
+
+void print_size(char* to, std::size_t room, std::uint64_t bytes) {
+  const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+  double value = static_cast<double>(bytes);
+  int unit = 0;
+  while (value >= 1024 && unit < 4) value /= 1024, ++unit;
+  std::snprintf(to, room, unit == 0 ? "%.0f %s" : "%.1f %s", value, units[unit]);
+}
+
+void draw_progress(int fd) {
+  if (!progress.wanted) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now - progress.start < kProgressDelay || now - progress.drawn < kProgressInterval) return;
+  progress.drawn = now;
+  char done[32], total[32], line[128];
+  print_size(done, sizeof done, progress.bytes_done + (fd >= 0 ? read_position(fd) : 0));
+  print_size(total, sizeof total, progress.bytes);
+  int n = std::snprintf(line, sizeof line, "%d/%d files, %s of %s", progress.files_done,
+                        progress.files, done, total);
+  std::size_t width = static_cast<std::size_t>(n);
+  std::fprintf(stderr, "\r%s%*s", line,
+               static_cast<int>(progress.shown > width ? progress.shown - width : 0), "");
+  std::fflush(stderr);
+  progress.shown = std::max(progress.shown, width);
+}
 
 // Reading and writing beside the transformation: a block at a time.
 char spare[kBlockSize];
@@ -136,6 +175,7 @@ void begin_difference(Job& job) {
 
 void take_output(void* owner, const char* bytes, std::size_t n) {
   Job& job = *static_cast<Job*>(owner);
+  draw_progress(job.original);
   if (job.error != 0) return;
   if (job.settings->command->counts_pairs_written && job.settings->verbose)
     job.pairs += std::count(bytes, bytes + n, '\r');
@@ -163,7 +203,15 @@ void check_end(Job& job) {
   if (got > 0) begin_difference(job);
 }
 
+void clear_progress_for_text() {
+  if (progress.shown == 0) return;
+  std::fprintf(stderr, "\r%*s\r", static_cast<int>(progress.shown), "");
+  progress.shown = 0;
+  progress.drawn = {};
+}
+
 void print_count(const Job& job, std::int64_t count) {
+  clear_progress_for_text();
   const Command& command = *job.settings->command;
   if (command.counts_pairs_written) count = job.pairs;
   std::fprintf(stderr, "%s: %" PRId64 " %s\n", job.name, count,
@@ -172,6 +220,7 @@ void print_count(const Job& job, std::int64_t count) {
 
 void report(const Job& job) {
   const char* text = error_text(job.error);
+  clear_progress_for_text();
   if (job.output_failed)
     say(*job.settings, "write error: %s", text);
   else if (job.step != nullptr)
@@ -214,11 +263,13 @@ bool open_file(Job& job, bool standard_input) {
   } else {
     job.original = open_original(job.name, settings.mode != Mode::kFilter, error);
     if (job.original < 0) {
+      clear_progress_for_text();
       say(settings, "%s: %s", job.name, error_text(error));
       return false;
     }
   }
   if (!read_facts(job.original, job.facts, error)) {
+    clear_progress_for_text();
     say(settings, "%s: %s", job.name, error_text(error));
     return false;
   }
@@ -226,6 +277,7 @@ bool open_file(Job& job, bool standard_input) {
     if (standard_output_known && job.facts.regular && standard_output_facts.regular &&
         job.facts.device == standard_output_facts.device &&
         job.facts.node == standard_output_facts.node) {
+      clear_progress_for_text();
       say(settings, "%s: input file is output", job.name);
       return false;
     }
@@ -233,10 +285,12 @@ bool open_file(Job& job, bool standard_input) {
   }
   if (settings.mode == Mode::kCheck && standard_input) return true;
   if (standard_input || !job.facts.regular) {
+    clear_progress_for_text();
     say(settings, "%s: not a regular file", job.name);
     return false;
   }
   if (settings.mode == Mode::kInPlace && job.facts.links > 1 && !settings.break_links) {
+    clear_progress_for_text();
     say(settings, "%s: has %" PRIu64 " hard links; left alone (--break-links rewrites it)",
         job.name, job.facts.links);
     return false;
@@ -264,14 +318,7 @@ bool put_in_place(Job& job) {
   return false;
 }
 
-}  // namespace
-
-void start_files(const TidySettings&) {
-  int error = 0;
-  standard_output_known = read_facts(kStandardOutput, standard_output_facts, error);
-}
-
-FileResult tidy_file(const TidySettings& settings, const char* name) {
+FileResult tidy_one(const TidySettings& settings, const char* name) {
   static Run run;  // its stream blocks are too large for the stack
   Job job;
   job.settings = &settings;
@@ -297,6 +344,7 @@ FileResult tidy_file(const TidySettings& settings, const char* name) {
   } else if (settings.mode == Mode::kInPlace) {
     target = resolve_links(name, error);
     if (target == nullptr) {
+      clear_progress_for_text();
       say(settings, "%s: %s", name, error_text(error));
       close_file(job, standard_input);
       return FileResult::kFailed;
@@ -322,8 +370,38 @@ FileResult tidy_file(const TidySettings& settings, const char* name) {
   }
   if (settings.verbose) print_count(job, count);
   if (settings.mode == Mode::kCheck && job.differs) {
+    clear_progress_for_text();
     if (!settings.quiet) std::printf("%s\n", name);
     return FileResult::kWouldChange;
   }
   return FileResult::kDone;
+}
+
+}  // namespace
+
+void start_files(const TidySettings& settings, char** names, int count) {
+  int error = 0;
+  standard_output_known = read_facts(kStandardOutput, standard_output_facts, error);
+  progress.wanted =
+      !settings.quiet && (settings.progress == Progress::kOn ||
+                          (settings.progress == Progress::kAuto && is_terminal(kStandardError)));
+  if (!progress.wanted) return;
+  progress.start = std::chrono::steady_clock::now();
+  progress.files = count;
+  for (int i = 0; i < count; ++i)
+    if (std::strcmp(names[i], "-") != 0) progress.bytes += file_size(names[i]);
+}
+
+void end_files() {
+  if (progress.shown == 0) return;
+  std::fprintf(stderr, "\r%*s\r", static_cast<int>(progress.shown), "");
+  std::fflush(stderr);
+}
+
+FileResult tidy_file(const TidySettings& settings, const char* name) {
+  FileResult result = tidy_one(settings, name);
+  ++progress.files_done;
+  if (std::strcmp(name, "-") != 0) progress.bytes_done += file_size(name);
+  draw_progress(-1);
+  return result;
 }

@@ -11,7 +11,11 @@ enum class FileResult {
   kStop,         // standard output failed: no later FILE can be written
 };
 
-// Called before the first FILE: what every FILE is checked against.
-void start_files(const TidySettings& settings);
+// Called before the first FILE: what every FILE is checked against, and the
+// totals of the progress line.
+void start_files(const TidySettings& settings, char** names, int count);
+
+// Clears the progress line, if it was shown.
+void end_files();
 
 FileResult tidy_file(const TidySettings& settings, const char* name);

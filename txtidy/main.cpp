@@ -12,12 +12,12 @@ int main(int argc, char** argv) {
   static TidySettings settings;
   int first = parse_command_line(argc, argv, settings);
   watch_signals();
-  start_files(settings);
-
   static char standard_input[] = "-";
   char* none[] = {standard_input};
   char** files = first < argc ? argv + first : none;
   int count = first < argc ? argc - first : 1;
+  start_files(settings, files, count);
+
   bool failed = false, would_change = false;
   for (int i = 0; i < count; ++i) {
     FileResult result = tidy_file(settings, files[i]);
@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     would_change |= result == FileResult::kWouldChange;
     if (result == FileResult::kStop) break;
   }
+  end_files();
   if (std::fflush(stdout) != 0) failed = true;
   if (settings.mode == Mode::kCheck)
     return failed ? kTidyUsage : would_change ? kTidyFailed : kTidyOk;

@@ -444,6 +444,20 @@ const std::vector<Case>& cases() {
        .files = {{"a.txt", "\ta"}},
        .out = "        a"},
 
+      // The progress line, once the run has taken a second: here standard
+      // input holds it up.
+      linux_only({.name = "--progress: the line once a second has passed, cleared at the end",
+                  .args = {"brkmul", "--progress", "a.txt", "-"},
+                  .files = {{"a.txt", "x\n"}},
+                  .out = "x\r\na\r\nb\r\n",
+                  .err = "\r1/2 files, 2 B of 2 B\r" + std::string(21, ' ') + "\r",
+                  .wrap = "(printf 'a\\n'; sleep 1.2; printf 'b\\n') | exec \"$@\""}),
+      linux_only({.name = "--no-progress: no line",
+                  .args = {"brkmul", "--no-progress", "a.txt", "-"},
+                  .files = {{"a.txt", "x\n"}},
+                  .out = "x\r\na\r\nb\r\n",
+                  .wrap = "(printf 'a\\n'; sleep 1.2; printf 'b\\n') | exec \"$@\""}),
+
       // --help and --version on standard output.
       {.name = "--version", .args = {"--version"}, .out = "txtidy 1.0\n"},
       {.name = "COMMAND --version", .args = {"brkmul", "--version"}, .out = "txtidy 1.0\n"},
