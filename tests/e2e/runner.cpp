@@ -290,10 +290,11 @@ TEST_P(EndToEnd, Run) {
     } else {
       ASSERT_TRUE(bytes.has_value()) << file.name << " is missing";
       EXPECT_EQ(escape(*bytes), escape(*file.bytes)) << "file " << file.name;
-      if (file.mode >= 0)
+      if (file.mode >= 0) {
         EXPECT_EQ(static_cast<int>(std::filesystem::status(dir / file.name).permissions()),
                   file.mode)
             << "the mode of " << file.name;
+      }
     }
   }
   if (!c.after.empty()) {
