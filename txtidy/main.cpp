@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     if (result == FileResult::kStop) break;
   }
   end_files();
+  free_start_strings(settings.starts);
   if (std::fflush(stdout) != 0) failed = true;
   if (settings.mode == Mode::kCheck)
     return failed ? kTidyUsage : would_change ? kTidyFailed : kTidyOk;
