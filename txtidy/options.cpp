@@ -466,6 +466,9 @@ int parse_command_line(int argc, char** argv, TidySettings& settings) {
     }
     if (value == ':') {
       const Option* entry = entry_of(set, optopt);
+      // MinGW-w64's getopt_long says so of a value given to a flag too.
+      if (entry->value == ValueKind::kNone)
+        usage_error(settings, "option '--%s' doesn't allow an argument", entry->name);
       if (std::strncmp(typed, "--", 2) == 0 || optopt >= 256)
         usage_error(settings, "option '--%s' requires an argument", entry->name);
       usage_error(settings, "option requires an argument -- '%c'", optopt);
