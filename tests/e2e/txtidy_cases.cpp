@@ -252,7 +252,7 @@ const std::vector<Case>& cases() {
             "--start: a blank text matches no line", "cuegap"),
       usage("cuegap: more than 100 start strings", [] {
         std::vector<std::string> args{"cuegap"};
-        for (int i = 0; i <= 100; ++i) args.insert(args.end(), {"-s", "s" + std::to_string(i)});
+        for (int i = 0; i <= 100; ++i) args.insert(args.end(), {"-s", std::string("s").append(std::to_string(i))});
         return args;
       }(), "--start: more than 100 start strings", "cuegap"),
       usage("--check with --in-place", {"brkmul", "--check", "-i", "in.txt"},
@@ -450,7 +450,7 @@ const std::vector<Case>& cases() {
                   .args = {"brkmul", "--progress", "a.txt", "-"},
                   .files = {{"a.txt", "x\n"}},
                   .out = "x\r\na\r\nb\r\n",
-                  .err = "\r1/2 files, 2 B of 2 B\r" + std::string(21, ' ') + "\r",
+                  .err = std::string("\r1/2 files, 2 B of 2 B\r").append(21, ' ') + "\r",
                   .wrap = "(printf 'a\\n'; sleep 1.2; printf 'b\\n') | exec \"$@\""}),
       linux_only({.name = "--no-progress: no line",
                   .args = {"brkmul", "--no-progress", "a.txt", "-"},
