@@ -6,13 +6,11 @@
 
 namespace {
 
-constexpr NumberRule kEols{0, 10, 1, "Number of EOLs must be %d - %d\n"};
-
 constexpr UsageLine kUsage[] = {
     {"Usage:  Brkmul [infile] [-Lx] [-P] [outfile]\n"},
     {"   where x is the number of End of line markers (EOLs) to replace\n"},
-    {"   each EOL found: minimum=%d, maximum=%d, default=%d\n\n", kEols.low, kEols.high,
-     kEols.fallback},
+    {"   each EOL found: minimum=%d, maximum=%d, default=%d\n\n", kBrkmulEols.low, kBrkmulEols.high,
+     kBrkmulEols.fallback},
     {"  -L0 removes all EOLs\n"},
     {"  -L1 leaves the same number of EOLs (but will fix incorrect EOLs)\n"},
     {"  -L2 doubles each EOL found\n"},
@@ -38,7 +36,7 @@ const Program kBrkmul{
 
 std::array<Switch, 3> brkmul_switches(BrkmulSettings& settings) {
   return {
-      number_switch('l', settings.eols, kEols),
+      number_switch('l', settings.eols, kBrkmulEols),
       flag_switch('p', settings.frame.pipe),
       flag_switch('q', settings.frame.quiet),
   };

@@ -8,6 +8,9 @@
 #include "frame/settings.h"
 #include "frame/switches.h"
 
+// The range and default of -L, which txtidy's --line-ends shares.
+inline constexpr NumberRule kBrkmulEols{0, 10, 1, "Number of EOLs must be %d - %d\n"};
+
 struct BrkmulSettings {
   Settings frame;
   std::int16_t eols = kUnset;  // L: CR LF pairs written for each line end found

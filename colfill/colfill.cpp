@@ -1,5 +1,6 @@
 #include "colfill/colfill.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "colfill/expand.h"
@@ -8,13 +9,11 @@
 
 namespace {
 
-constexpr NumberRule kTabSize{0, 200, 8, "Tab size must be %d - %d\n", Overflow::kWrap};
-
 constexpr UsageLine kUsage[] = {
     {"Usage: COLFILL infile [outfile] [-Tx] [-P]\n"},
     {"   where x is the desired tab length in characters:\n"},
-    {"         minimum=%d, maximum=%d, default=%d\n", kTabSize.low, kTabSize.high,
-     kTabSize.fallback},
+    {"         minimum=%d, maximum=%d, default=%d\n", kColfillTabSize.low, kColfillTabSize.high,
+     kColfillTabSize.fallback},
     {"   -P indicates that piping of input and output is allowed.\n"},
     {"\n"},
 };
@@ -47,7 +46,7 @@ std::array<Switch, 3> colfill_switches(ColfillSettings& settings) {
   return {
       flag_switch('p', settings.frame.pipe),
       flag_switch('q', settings.frame.quiet),
-      number_switch('t', settings.tab_size, kTabSize),
+      number_switch('t', settings.tab_size, kColfillTabSize),
   };
 }
 
@@ -89,25 +88,27 @@ bool flush_count_line_now_and_then(CountLine& line) {
   return std::fflush(line.console) == 0;
 }
 
-void expand_block_plain(const char* p, const char* stop, OutStream& out, std::size_t spaces,
-                        CountLine* count_line) {
+std::int64_t expand_block_plain(const char* p, const char* stop, OutStream& out,
+                                std::size_t spaces, CountLine* count_line) {
+  std::int64_t tabs = 0;
   for (;;) {
     const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(stop - p));
     const char* run_end = tab != nullptr ? static_cast<const char*>(tab) : stop;
     put_bytes(out, p, static_cast<std::size_t>(run_end - p));
-    if (tab == nullptr) return;
+    if (tab == nullptr) return tabs;
+    ++tabs;
     if (count_line != nullptr) count_tab(*count_line);
     put_repeated(out, ' ', spaces);
     p = run_end + 1;
   }
 }
 
-void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line) {
-  expand_tabs_with(in, out, tab_size, count_line, vector_width());
+std::int64_t expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line) {
+  return expand_tabs_with(in, out, tab_size, count_line, vector_width(), true);
 }
 
-void expand_tabs_with(InStream& in, OutStream& out, int tab_size, CountLine* count_line,
-                      VectorWidth width) {
+std::int64_t expand_tabs_with(InStream& in, OutStream& out, int tab_size, CountLine* count_line,
+                              VectorWidth width, bool count) {
   const std::size_t spaces = static_cast<std::size_t>(tab_size);
   // The count line goes tab by tab, each line before the spaces of its tab
   // are written, as a console shared with the messages of failed writes
@@ -119,16 +120,21 @@ void expand_tabs_with(InStream& in, OutStream& out, int tab_size, CountLine* cou
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16) fast = expand_block_16;
   if (count_line != nullptr) fast = nullptr;
+  std::int64_t tabs = 0;
   while (in.pos < in.end || refill(in)) {
     const char* p = in.block + in.pos;
     const char* const stop = in.block + in.end;
     in.pos = in.end;
     if (fast != nullptr) {
+      // The vector paths find no tab one by one; a count asked for is taken
+      // over the block apart.
+      if (count) tabs += std::count(p, stop, '\t');
       fast(p, stop, out, spaces);
       continue;
     }
-    expand_block_plain(p, stop, out, spaces, count_line);
+    tabs += expand_block_plain(p, stop, out, spaces, count_line);
     // Console text is never worth the data: a console that fails is left.
     if (count_line != nullptr && !flush_count_line_now_and_then(*count_line)) count_line = nullptr;
   }
+  return tabs;
 }

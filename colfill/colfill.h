@@ -13,6 +13,10 @@
 #include "frame/switches.h"
 #include "frame/vectors.h"
 
+// The range and default of -T, which txtidy's --tab-size shares.
+inline constexpr NumberRule kColfillTabSize{0, 200, 8, "Tab size must be %d - %d\n",
+                                            Overflow::kWrap};
+
 struct ColfillSettings {
   Settings frame;
   std::int16_t tab_size = kUnset;  // T: spaces written for each tab
@@ -50,10 +54,12 @@ bool flush_count_line_now_and_then(CountLine& line);
 
 // Copies the input to the output with every tab replaced by `tab_size`
 // spaces. With a count line, each tab is counted on it until the console
-// fails.
-void expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line);
+// fails. Returns the number of tabs.
+std::int64_t expand_tabs(InStream& in, OutStream& out, int tab_size, CountLine* count_line);
 
 // The same with the paths of `width`, which the build and the processor must
-// have: at most vector_width(). A counted run takes the plain rule.
-void expand_tabs_with(InStream& in, OutStream& out, int tab_size, CountLine* count_line,
-                      VectorWidth width);
+// have: at most vector_width(). A counted run takes the plain rule. Returns
+// the number of tabs, which the vector paths count only when `count` is
+// asked for (0 otherwise).
+std::int64_t expand_tabs_with(InStream& in, OutStream& out, int tab_size, CountLine* count_line,
+                              VectorWidth width, bool count = false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "frame/stream.h"
 
@@ -14,9 +15,9 @@ inline constexpr int kMostSpaces = 200;
 // Writes the bytes [p, stop) of an input block to `out`, every tab as
 // `spaces` spaces, a run between tabs at a time by the library's copy and
 // fill; with a count line, each tab is counted on it before its spaces go
-// out.
-void expand_block_plain(const char* p, const char* stop, OutStream& out, std::size_t spaces,
-                        CountLine* count_line);
+// out. Returns the number of tabs.
+std::int64_t expand_block_plain(const char* p, const char* stop, OutStream& out,
+                                std::size_t spaces, CountLine* count_line);
 
 // The same 64 bytes at a time with 16-byte and 32-byte vectors
 // (expand_16.cpp, expand_32.cpp), where the build has the width: the tabs of

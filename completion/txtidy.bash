@@ -1,7 +1,7 @@
 # Bash completion for the txtidy programs: gaplin, swapsy, cuegap, margap,
-# brkmul and colfill. Installed under the first program's name, with a link
-# to it under each other one's, so that bash-completion loads it when any of
-# them is first completed.
+# brkmul, colfill and txtidy. Installed under the first program's name, with
+# a link to it under each other one's, so that bash-completion loads it when
+# any of them is first completed.
 #
 # A word that begins with "-" completes to the program's switches; a switch
 # whose value follows its letter lists the forms of that value as a hint (the
@@ -41,10 +41,108 @@ _txtidy_hint() {
   esac
 }
 
+# txtidy's commands and options come from its own --help, which its option
+# table writes.
+
+# _txtidy_commands TXTIDY: the commands, one a line.
+_txtidy_commands() {
+  "$1" --help 2>/dev/null | sed -n '/^Commands:$/,/^$/s/^  \([a-z][a-z]*\) .*/\1/p'
+}
+
+# _txtidy_options TXTIDY COMMAND: one line per option, its fields split by
+# bars: the long name, the letter or "", the value's name or "" (SUFFIX is
+# optional), and for a number its least, default and greatest value.
+_txtidy_options() {
+  "$1" "$2" --help 2>/dev/null | awk '
+    function put() {
+      if (name == "") return
+      low = high = fallback = ""
+      if (match(text, /\([0-9]+ to [0-9]+(, default [0-9]+)?\)$/)) {
+        split(substr(text, RSTART + 1, RLENGTH - 2), part, /( to |, default )/)
+        low = part[1]; high = part[2]; fallback = part[3]
+      }
+      printf "%s|%s|%s|%s|%s|%s\n", name, letter, value, low, fallback, high
+      name = ""
+    }
+    /^  (-[A-Za-z], |    )--[a-z]/ {
+      put()
+      letter = substr($0, 3, 1) == "-" ? substr($0, 4, 1) : ""
+      head = substr($0, 7); sub(/ .*/, "", head)
+      name = substr(head, 3); sub(/\[?=.*/, "", name)
+      value = ""
+      if (index(head, "=")) { value = substr(head, index(head, "=") + 1); sub(/\]$/, "", value) }
+      text = substr($0, 29)
+      next
+    }
+    /^                            / && name != "" { text = text " " substr($0, 29); next }
+    { put() }
+    END { put() }'
+}
+
+# _txtidy_values TXTIDY COMMAND OPTION PREFIX: the hint for an option's value
+# (its least, default and greatest number) or the file names, after PREFIX.
+_txtidy_values() {
+  local name letter value low fallback high
+  while IFS='|' read -r name letter value low fallback high; do
+    [ "--$name" = "$3" ] || { [ -n "$letter" ] && [ "-$letter" = "$3" ]; } || continue
+    case $value in
+      N)
+        # shellcheck disable=SC2086 # a default may be absent
+        read -r -a COMPREPLY <<<"$(printf -- "$4%s " $low $fallback $high)"
+        compopt -o nospace 2>/dev/null
+        ;;
+      FILE)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "${COMP_WORDS[COMP_CWORD]#"$4"}")
+        COMPREPLY=("${COMPREPLY[@]/#/$4}")
+        ;;
+    esac
+    return 0
+  done < <(_txtidy_options "$1" "$2")
+}
+
+_txtidy_tidy() {
+  local txtidy=${COMP_WORDS[0]} word=${COMP_WORDS[COMP_CWORD]} command=${COMP_WORDS[1]}
+  local previous=${COMP_WORDS[COMP_CWORD - 1]} name letter value rest
+  if [ "$COMP_CWORD" -eq 1 ]; then
+    mapfile -t COMPREPLY < <(compgen -W "$(_txtidy_commands "$txtidy") --help --version" -- "$word")
+    return 0
+  fi
+  case $word in
+    --*=*)
+      _txtidy_values "$txtidy" "$command" "${word%%=*}" "${word%%=*}="
+      [ -z "${word#*=}" ] || mapfile -t COMPREPLY < <(compgen -W "${COMPREPLY[*]}" -- "$word")
+      return 0
+      ;;
+    -*)
+      rest=()
+      while IFS='|' read -r name letter value _; do
+        [ -n "$letter" ] && rest+=("-$letter")
+        case $value in "" | SUFFIX) rest+=("--$name") ;; *) rest+=("--$name=") ;; esac
+      done < <(_txtidy_options "$txtidy" "$command")
+      mapfile -t COMPREPLY < <(compgen -W "${rest[*]}" -- "$word")
+      [[ ${COMPREPLY[*]} != *= ]] || compopt -o nospace 2>/dev/null
+      return 0
+      ;;
+  esac
+  # A value typed as the word after its option.
+  if [[ $previous == -* && $previous != *=* ]]; then
+    COMPREPLY=()
+    _txtidy_values "$txtidy" "$command" "$previous" ""
+    [ ${#COMPREPLY[@]} -eq 0 ] || return 0
+  fi
+  compopt -o filenames 2>/dev/null
+  mapfile -t COMPREPLY < <(compgen -f -- "$word")
+}
+
 _txtidy() {
   local program=${COMP_WORDS[0]##*/} word=${COMP_WORDS[COMP_CWORD]}
   local letter upper switch
   COMPREPLY=()
+  if [ "$program" = txtidy ]; then
+    _txtidy_tidy
+    return 0
+  fi
   case $word in
     --*)
       mapfile -t COMPREPLY < <(compgen -W "$(_txtidy_long_options)" -- "$word")
@@ -87,4 +185,4 @@ _txtidy() {
   return 0
 }
 
-complete -F _txtidy gaplin swapsy cuegap margap brkmul colfill
+complete -F _txtidy gaplin swapsy cuegap margap brkmul colfill txtidy

@@ -163,6 +163,19 @@ void load_start_strings(InStream& config, const char* name, StartStrings& list) 
   config.fd = -1;
 }
 
+bool add_start_string(StartStrings& list, const char* text, std::size_t length) {
+  if (list.count == kMaxStartStrings) return false;
+  char* copy = static_cast<char*>(std::malloc(length + 1));
+  if (copy == nullptr) return false;
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  list.text[list.count] = copy;
+  list.length[list.count] = length;
+  ++list.count;
+  list.text[list.count] = nullptr;
+  return true;
+}
+
 namespace {
 
 void set_first_two(StartStrings& list, unsigned first, unsigned second) {

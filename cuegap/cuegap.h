@@ -93,6 +93,10 @@ bool is_comment(const char* line);
 // one, with status 5.
 void load_start_strings(InStream& config, const char* name, StartStrings& list);
 
+// Stores a copy of text[0, length) as the next start string; false when the
+// list is full or there is no memory for it.
+bool add_start_string(StartStrings& list, const char* text, std::size_t length);
+
 // Outside exact mode each string is trimmed at both ends, in place, once;
 // then they are sorted and the head table is made for the walk. No memory
 // for the table ends the run with status 5.

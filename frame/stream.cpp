@@ -20,6 +20,15 @@ void attach_memory_input(InStream& in, const char* data, std::size_t size, bool 
 void attach_memory_output(OutStream& out, std::string& memory) {
   out.fd = -1;
   out.memory = &memory;
+  out.sink = {};
+  out.len = 0;
+}
+
+void attach_sink_output(OutStream& out, OutSink sink) {
+  out.fd = -1;
+  out.memory = nullptr;
+  out.sink = sink;
+  out.failed = false;
   out.len = 0;
 }
 
@@ -85,7 +94,10 @@ namespace {
 // that the run goes on after, and keeps the rest.
 void write_front(OutStream& out, std::size_t size) {
   std::size_t done = 0;
-  if (out.fd < 0) {
+  if (out.sink.put != nullptr) {
+    out.sink.put(out.sink.owner, out.block, size);
+    done = size;
+  } else if (out.fd < 0) {
     out.memory->append(out.block, size);
     done = size;
   }

@@ -26,9 +26,17 @@ struct InStream {
   char block[kBlockSize + kBlockSlack];
 };
 
+// An owner's own writer, in place of a descriptor or memory: it is handed
+// every block as it is written and deals with its failures itself.
+struct OutSink {
+  void (*put)(void* owner, const char* bytes, std::size_t n) = nullptr;
+  void* owner = nullptr;
+};
+
 struct OutStream {
-  int fd = -1;  // or, with fd -1, appended to *memory
+  int fd = -1;  // or, with fd -1, appended to *memory, or handed to the sink
   std::string* memory = nullptr;
+  OutSink sink;
   const char* name = nullptr;  // for the messages of failed writes
   bool go_on_after_failure = false;
   bool failed = false;  // a write failed and the run went on
@@ -38,6 +46,7 @@ struct OutStream {
 
 void attach_memory_input(InStream& in, const char* data, std::size_t size, bool text_mode);
 void attach_memory_output(OutStream& out, std::string& memory);
+void attach_sink_output(OutStream& out, OutSink sink);
 
 // Makes at least one byte available in block[pos, end) and returns true, or
 // returns false at the end of the input or after a failed read.

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr NumberRule kLength{0, 1000, 80, "Line length must be %d - %d\n"};
-constexpr NumberRule kPercent{1, 100, 80, "Size (percent) must be %d - %d\n"};
 // No range: the low 16 bits of the wrapped 32-bit number, and no message.
 constexpr NumberRule kAbsolute{0, 0, kUnset, nullptr, Overflow::kWrap};
 
@@ -21,10 +19,10 @@ constexpr UsageLine kUsage[] = {
     {"         y replaces v&x combo by stating maximum length of line allowed in\n"},
     {"              characters to insert a blank line\n"},
     {"         z is the maximum size in characters of the lines\n"},
-    {"   Length values: minimum=%d, maximum=%d, default=%d\n", kLength.low, kLength.high,
-     kLength.fallback},
-    {"   Size values: minimum=%d, maximum=%d, default=%d\n", kPercent.low, kPercent.high,
-     kPercent.fallback},
+    {"   Length values: minimum=%d, maximum=%d, default=%d\n", kGaplinLength.low,
+     kGaplinLength.high, kGaplinLength.fallback},
+    {"   Size values: minimum=%d, maximum=%d, default=%d\n", kGaplinPercent.low,
+     kGaplinPercent.high, kGaplinPercent.fallback},
     {"   Buffer values: minimum=%d, maximum=%d, default=%d\n\n", kBufferSize.low, kBufferSize.high,
      kBufferSize.fallback},
     {"   -W will count leading white space when determing line length\n"},
@@ -50,8 +48,8 @@ const Program kGaplin{
 
 std::array<Switch, 7> gaplin_switches(GaplinSettings& settings) {
   return {
-      number_switch('l', settings.length, kLength),
-      number_switch('s', settings.percent, kPercent),
+      number_switch('l', settings.length, kGaplinLength),
+      number_switch('s', settings.percent, kGaplinPercent),
       number_switch('n', settings.absolute, kAbsolute),
       number_switch('b', settings.frame.buffer_size, kBufferSize),
       flag_switch('w', settings.count_leading),

@@ -15,6 +15,10 @@
 #include "frame/vectors.h"
 #include "gaplin/utf8.h"
 
+// The ranges and defaults of -L and -S, which txtidy's options share.
+inline constexpr NumberRule kGaplinLength{0, 1000, 80, "Line length must be %d - %d\n"};
+inline constexpr NumberRule kGaplinPercent{1, 100, 80, "Size (percent) must be %d - %d\n"};
+
 struct GaplinSettings {
   Settings frame;
   std::int16_t percent = kUnset;   // S: a short line is at most S percent of L

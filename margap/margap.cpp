@@ -11,14 +11,12 @@ namespace {
 // Margap alone ends with 254 when its input cannot be opened or read.
 constexpr auto kMargapNoInput = static_cast<Status>(254);
 
-constexpr NumberRule kColumn{0, 1000, 8, "Column number must be %d - %d\n"};
-
 constexpr UsageLine kUsage[] = {
     {"Usage:  MARGAP infile [-Cx] [-P] [outfile]\n"},
     {"   where x is the column number text must start before\n"},
     {"   or else a blank line will be inserted after that line.\n\n"},
-    {"   Column values: minimum=%d, maximum=%d, default=%d\n\n", kColumn.low, kColumn.high,
-     kColumn.fallback},
+    {"   Column values: minimum=%d, maximum=%d, default=%d\n\n", kMargapColumn.low,
+     kMargapColumn.high, kMargapColumn.fallback},
     {"   -P indicates that piping of input and output is allowed.\n"},
     {"\n"},
 };
@@ -43,7 +41,7 @@ const Program kMargap{
 std::array<Switch, 4> margap_switches(MargapSettings& settings) {
   return {
       number_switch('b', settings.frame.buffer_size, kBufferSize),
-      number_switch('c', settings.column, kColumn),
+      number_switch('c', settings.column, kMargapColumn),
       flag_switch('p', settings.frame.pipe),
       flag_switch('q', settings.frame.quiet),
   };

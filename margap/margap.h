@@ -13,6 +13,9 @@
 #include "frame/switches.h"
 #include "frame/vectors.h"
 
+// The range and default of -C, which txtidy's --column shares.
+inline constexpr NumberRule kMargapColumn{0, 1000, 8, "Column number must be %d - %d\n"};
+
 struct MargapSettings {
   Settings frame;
   std::int16_t column = kUnset;  // C: text beginning past it ends a block

@@ -12,6 +12,7 @@ using namespace std::string_literals;
 struct FileBytes {
   std::string name;
   std::optional<std::string> bytes;  // as expectation, nullopt: the file must not exist
+  int mode = -1;                     // when set, the permission bits it is made with, or must have
 };
 
 // Where a row runs: on both systems, or only where what it needs exists
@@ -40,6 +41,14 @@ struct Case {
   long memory_kib = 0;           // when set, the address space limit, as by ulimit -v
   long file_kib = 0;             // when set, the file size limit, as by ulimit -f
   std::vector<std::string> env = {};  // NAME=VALUE settings added to the environment
+  // When set, another program of the same build, found beside the one under
+  // test, and its arguments: it runs first in the same directory, must end
+  // with status 0, and what it writes on standard output is what this run
+  // must write there.
+  std::vector<std::string> reference = {};
+  std::string wrap = {};   // when set, shell code that runs the program, given as "$@"
+  std::string after = {};  // when set, a shell command run there afterwards, which must succeed
+  std::string needs = {};  // when set, a shell command without which the row is skipped
   Platform platform = Platform::kBoth;
 };
 

@@ -103,7 +103,8 @@ std::string windows_path(std::string path) {
 
 // Runs the binary in `dir`, feeding standard input and collecting standard
 // output and error at the same time, so that no pipe fills up.
-Outcome run(const Case& c, const std::filesystem::path& dir) {
+Outcome run(const Case& c, const std::filesystem::path& dir,
+            const std::vector<std::string>& command = g_command) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) std::abort();
   pid_t pid = fork();
@@ -136,9 +137,10 @@ Outcome run(const Case& c, const std::filesystem::path& dir) {
       std::size_t equals = setting.find('=');
       setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
-    std::vector<std::string> words = g_command;
-    if (cmd_opens_files) words = {g_command[0], "cmd", "/c", windows_path(g_command[1])};
+    std::vector<std::string> words = command;
+    if (cmd_opens_files) words = {command[0], "cmd", "/c", windows_path(command[1])};
     words.insert(words.end(), c.args.begin(), c.args.end());
+    if (!c.wrap.empty()) words.insert(words.begin(), {"sh", "-c", c.wrap, "sh"});
     if (cmd_opens_files && !c.in_file.empty()) words.insert(words.end(), {"<", c.in_file});
     if (cmd_opens_files && !c.out_file.empty())
       words.insert(words.end(), {c.out_append ? ">>" : ">", c.out_file});
@@ -224,11 +226,34 @@ void make_row_directory(const Case& c, std::filesystem::path* dir) {
   char pattern[] = "/tmp/txtidy-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   *dir = pattern;
-  for (const FileBytes& file : c.files) write_file(*dir / file.name, file.bytes.value_or(""));
+  for (const FileBytes& file : c.files) {
+    write_file(*dir / file.name, file.bytes.value_or(""));
+    if (file.mode >= 0)
+      std::filesystem::permissions(*dir / file.name,
+                                   static_cast<std::filesystem::perms>(file.mode));
+  }
   if (!c.setup.empty()) {
     std::string command = "cd '" + dir->string() + "' && " + c.setup;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
+}
+
+// The reference program's words: its name beside the program under test.
+std::vector<std::string> reference_command(const std::string& program) {
+  std::vector<std::string> command = g_command;
+  std::filesystem::path path = command.back();
+  command.back() = (path.parent_path() / (program + path.extension().string())).string();
+  return command;
+}
+
+// What the reference run of the row writes on standard output.
+std::string reference_out(const Case& c, const std::filesystem::path& dir) {
+  Case reference{.name = c.name + " (reference)",
+                 .args = {c.reference.begin() + 1, c.reference.end()}};
+  Outcome outcome = run(reference, dir, reference_command(c.reference[0]));
+  if (g_platform == Platform::kWindows) outcome.err = without_wine_lines(outcome.err);
+  EXPECT_EQ(outcome.status, 0) << "the reference " << c.reference[0] << " fails: " << outcome.err;
+  return outcome.out;
 }
 
 TEST_P(EndToEnd, Run) {
@@ -236,8 +261,11 @@ TEST_P(EndToEnd, Run) {
   if (c.platform != Platform::kBoth && c.platform != g_platform)
     GTEST_SKIP() << "a row for the other system";
   if (c.memory_kib > 0 && kSanitized) GTEST_SKIP() << "a memory limit for a sanitized program";
+  if (!c.needs.empty() && std::system((c.needs + " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "skipped: this machine lacks what the row needs: " << c.needs;
   std::filesystem::path dir;
   ASSERT_NO_FATAL_FAILURE(make_row_directory(c, &dir));
+  const std::string expected_out = c.reference.empty() ? c.out : reference_out(c, dir);
   Outcome outcome = run(c, dir);
   for (int start = 1; start < kWineStarts && g_platform == Platform::kWindows &&
                       outcome.err.find(kWineDidNotStart) != std::string::npos;
@@ -252,7 +280,7 @@ TEST_P(EndToEnd, Run) {
     outcome.err = without_wine_lines(outcome.err);
 
   EXPECT_EQ(outcome.status, c.status) << "status";
-  EXPECT_EQ(escape(outcome.out), escape(c.out)) << "standard output";
+  EXPECT_EQ(escape(outcome.out), escape(expected_out)) << "standard output";
   EXPECT_EQ(escape(outcome.err), escape(c.err)) << "standard error";
   for (const FileBytes& file : c.expect) {
     std::optional<std::string> bytes = read_file(dir / file.name);
@@ -262,7 +290,16 @@ TEST_P(EndToEnd, Run) {
     } else {
       ASSERT_TRUE(bytes.has_value()) << file.name << " is missing";
       EXPECT_EQ(escape(*bytes), escape(*file.bytes)) << "file " << file.name;
+      if (file.mode >= 0) {
+        EXPECT_EQ(static_cast<int>(std::filesystem::status(dir / file.name).permissions()),
+                  file.mode)
+            << "the mode of " << file.name;
+      }
     }
+  }
+  if (!c.after.empty()) {
+    std::string command = "cd '" + dir.string() + "' && " + c.after;
+    EXPECT_EQ(std::system(command.c_str()), 0) << "afterwards: " << c.after;
   }
   if (!testing::Test::HasFailure())
     std::filesystem::remove_all(dir);

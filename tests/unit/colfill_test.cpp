@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,8 +22,12 @@ std::string expand_at(VectorWidth width, const std::string& input, int tab_size,
   std::string result;
   attach_memory_input(*in, input.data(), input.size(), text_mode);
   attach_memory_output(*out, result);
-  expand_tabs_with(*in, *out, tab_size, count_line, width);
+  const std::int64_t tabs = expand_tabs_with(*in, *out, tab_size, count_line, width, true);
   EXPECT_EQ(result.size() % kBlockSize, 0u) << "a write of less than a block before the end";
+  const auto text_tabs = std::count(input.begin(), input.end(), '\t');
+  if (!text_mode) {
+    EXPECT_EQ(tabs, text_tabs) << "the tabs counted";
+  }
   flush(*out);
   return result;
 }
