@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }));
   } else if (name == "cuegap") {
     require_separated(text, out, count, separate_plainly(in, [&](std::string_view line) {
-                        return begins_with_start_string(line.data(), line.size(), settings.starts,
-                                                        settings.exact);
+                        return begins_with_start_string_plainly(line.data(), line.size(),
+                                                                settings.starts);
                       }));
   } else if (name == "margap") {
     require_separated(text, out, count, separate_plainly(in, [&](std::string_view line) {
