@@ -28,6 +28,12 @@ struct Vectors16 {
   static std::uint32_t top_bits(Vector v) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
   }
+  // The sum of its bytes, read without sign.
+  static std::uint32_t byte_sum(Vector v) {
+    const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<std::uint32_t>(_mm_extract_epi16(sums, 4));
+  }
 };
 
 }  // namespace

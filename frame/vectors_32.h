@@ -30,6 +30,13 @@ struct Vectors32 {
   static std::uint32_t top_bits(Vector v) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
   }
+  static std::uint32_t byte_sum(Vector v) {
+    const __m256i sums = _mm256_sad_epu8(v, _mm256_setzero_si256());
+    const __m128i halves =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves)) +
+           static_cast<std::uint32_t>(_mm_extract_epi16(halves, 4));
+  }
 };
 
 }  // namespace

@@ -43,14 +43,20 @@ std::size_t length_of(std::string_view text) {
   return characters;
 }
 
-// The checks of every width on `text`, alone and as in a block before
-// bytes of slack that are no part of it.
+// The counts and checks of every width on `text`, the checks alone and as
+// in a block before bytes of slack that are no part of it.
 void require_every_width_checks(std::string_view text) {
   const bool plain = is_valid_utf8_plain(text.data(), text.size());
+  const std::size_t leads = count_leads_plain(text.data(), text.size());
+  const bool ascii = is_ascii_plain(text.data(), text.size());
   std::string block(text);
   block.append(64, '\x80');
   for (VectorWidth width : {VectorWidth::k16, VectorWidth::k32}) {
     if (width > vector_width()) continue;
+    require(count_leads_with(width, text.data(), text.size()) == leads,
+            "a vector width's count of lead bytes differs from the plain rule");
+    require(is_ascii_with(width, text.data(), text.size()) == ascii,
+            "a vector width's test of ASCII differs from the plain rule");
     require(is_valid_utf8_with(width, text.data(), text.size()) == plain,
             "a vector width's UTF-8 check differs from the plain rule");
     require(is_valid_utf8_in_block_with(width, block.data(), text.size()) == plain,

@@ -79,7 +79,7 @@ void ShortLineTest::begin() {
 void ShortLineTest::take(const char* text, std::size_t n) {
   if (too_long) return;
   bytes += n;
-  leads += count_leads(text, n);
+  leads += count_leads_with(width, text, n);
   check_utf8(utf8, text, n);
   std::size_t last = n;
   while (last > 0 && is_white(text[last - 1])) --last;

@@ -70,7 +70,7 @@ struct ShortLineTest {
   bool in_leading = true;
   bool too_long = false;  // the text so far measures more than the limit, valid or not
   Utf8Check utf8;
-  VectorWidth width = VectorWidth::kPlain;  // of the UTF-8 check of whole lines
+  VectorWidth width = VectorWidth::kPlain;  // of its counts and UTF-8 checks
 
   // Inline, since the separation loop asks it of most lines. Valid or not,
   // a text measures at least its lead bytes and at most its bytes, so most
@@ -83,7 +83,8 @@ struct ShortLineTest {
     if (length <= limit) return true;
     if (continuations != kUncounted)
       return length - continuations <= limit && is_valid_utf8_in_block_with(width, text, length);
-    if (is_ascii(text, length) || count_leads(text, length) > limit) return false;
+    if (is_ascii_with(width, text, length) || count_leads_with(width, text, length) > limit)
+      return false;
     return is_valid_utf8_with(width, text, length);
   }
   void begin();

@@ -6,35 +6,43 @@
 
 #include "frame/vectors.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-// Whether every byte is below 128; inline, since gaplin asks it of most
-// full lines.
-inline bool is_ascii(const char* text, std::size_t n) {
-#if defined(__SSE2__)
-  // 32 bytes a step, so that text of other scripts is told at its first
-  // letters; the last step may reach back over bytes already looked at.
-  if (n >= 32) {
-    auto high = [text](std::size_t at) {
-      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16));
-      return _mm_movemask_epi8(_mm_or_si128(a, b)) != 0;
-    };
-    for (std::size_t i = 0; i + 32 < n; i += 32)
-      if (high(i)) return false;
-    return !high(n - 32);
-  }
-#endif
+// Whether every byte is below 128: the rule, a byte at a time; inline, since
+// is_ascii_with is.
+inline bool is_ascii_plain(const char* text, std::size_t n) {
   unsigned char any = 0;
   for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(text[i]);
   return any < 0x80;
 }
 
 // The bytes that are no continuation byte (0x80 to 0xBF): the characters of
-// valid UTF-8, and in any text at most its bytes.
-std::size_t count_leads(const char* text, std::size_t n);
+// valid UTF-8, and in any text at most its bytes. The rule, a byte at a time.
+std::size_t count_leads_plain(const char* text, std::size_t n);
+
+// The vector variants (utf8_16.cpp, utf8_32.cpp), where the build has the
+// width.
+bool is_ascii_16(const char* text, std::size_t n);
+bool is_ascii_32(const char* text, std::size_t n);
+std::size_t count_leads_16(const char* text, std::size_t n);
+std::size_t count_leads_32(const char* text, std::size_t n);
+
+// The same with the paths of `width`, which the build and the processor must
+// have: at most vector_width(). Inline, since gaplin asks them of most lines
+// that it does not find in an input block.
+inline bool is_ascii_with(VectorWidth width, const char* text, std::size_t n) {
+  if constexpr (kBuiltVectors >= VectorWidth::k32)
+    if (width == VectorWidth::k32) return is_ascii_32(text, n);
+  if constexpr (kBuiltVectors >= VectorWidth::k16)
+    if (width == VectorWidth::k16) return is_ascii_16(text, n);
+  return is_ascii_plain(text, n);
+}
+
+inline std::size_t count_leads_with(VectorWidth width, const char* text, std::size_t n) {
+  if constexpr (kBuiltVectors >= VectorWidth::k32)
+    if (width == VectorWidth::k32) return count_leads_32(text, n);
+  if constexpr (kBuiltVectors >= VectorWidth::k16)
+    if (width == VectorWidth::k16) return count_leads_16(text, n);
+  return count_leads_plain(text, n);
+}
 
 // The check of a text that comes in stretches; a character may be cut
 // between two of them.

@@ -17,3 +17,11 @@ bool is_valid_utf8_16(const char* text, std::size_t n) {
 bool is_valid_utf8_in_block_16(const char* text, std::size_t n) {
   return is_valid_utf8_fast<Vectors16, true>(text, n, shift_in);
 }
+
+bool is_ascii_16(const char* text, std::size_t n) {
+  return is_ascii_fast<Vectors16>(text, n);
+}
+
+std::size_t count_leads_16(const char* text, std::size_t n) {
+  return count_leads_fast<Vectors16>(text, n);
+}

@@ -22,3 +22,11 @@ bool is_valid_utf8_32(const char* text, std::size_t n) {
 bool is_valid_utf8_in_block_32(const char* text, std::size_t n) {
   return is_valid_utf8_fast<Vectors32, true>(text, n, shift_in);
 }
+
+bool is_ascii_32(const char* text, std::size_t n) {
+  return is_ascii_fast<Vectors32>(text, n);
+}
+
+std::size_t count_leads_32(const char* text, std::size_t n) {
+  return count_leads_fast<Vectors32>(text, n);
+}

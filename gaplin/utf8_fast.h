@@ -1,6 +1,9 @@
-// is_valid_utf8_plain a vector at a time, over a vector traits type; only
-// utf8_16.cpp and utf8_32.cpp include it, each for its own width.
+// The rules of utf8.h a vector at a time, over a vector traits type:
+// is_ascii_plain, count_leads_plain and is_valid_utf8_plain. Only utf8_16.cpp
+// and utf8_32.cpp include it, each for its own width. None calls an inline
+// function of the frame (see vector_traits.h).
 //
+// The UTF-8 check.
 // A byte is judged from itself and the three bytes before it, loaded as
 // vectors one, two and three bytes back (in the first step, the first vector
 // moved up), so that no byte shuffle is needed
@@ -15,7 +18,7 @@
 // A character cut short at the end is a lead byte left needing bytes past
 // the text. The bytes before the text read as zero bytes, ASCII; a step
 // that reaches past the text judges its bytes there but keeps no finding of
-// theirs. It calls no inline function of the frame (see vector_traits.h).
+// theirs.
 #pragma once
 
 #include <cstddef>
@@ -123,6 +126,67 @@ bool is_valid_utf8_fast(const char* text, std::size_t n, ShiftIn shift_in) {
     if ((broken & in_text(n - i)) != 0) return false;
   }
   return !ends_cut_short(text, n);
+}
+
+// Whether every byte is below 128, 32 bytes a step, so that text of other
+// scripts is told at its first letters; the last step may reach back over
+// bytes already looked at.
+template <class V>
+bool is_ascii_fast(const char* text, std::size_t n) {
+  if (n < 32) {
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(text[i]);
+    return any < 0x80;
+  }
+  auto high = [text](std::size_t at) {
+    typename V::Vector any = V::load(text + at);
+    for (std::size_t k = V::kBytes; k < 32; k += V::kBytes)
+      any = V::either(any, V::load(text + at + k));
+    return V::top_bits(any) != 0;
+  };
+  for (std::size_t i = 0; i + 32 < n; i += 32)
+    if (high(i)) return false;
+  return !high(n - 32);
+}
+
+// 32 bytes of zero, then as many of all ones: loaded from 32 - kBytes + k,
+// a mask of the last k bytes of a vector.
+constexpr char kLastBytes[64] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// The continuation bytes of text[0, n), kBytes <= n <= 255 * kBytes: a
+// continuation byte, read as signed, is below -64. They are counted a vector
+// a step in byte counters that cannot overflow, the last step reaching back
+// over bytes already counted, which are masked off.
+template <class V>
+std::size_t continuations_in(const char* text, std::size_t n) {
+  constexpr std::size_t kStep = V::kBytes;
+  const typename V::Vector below = V::splat(-64);
+  typename V::Vector counters = V::splat(0);
+  std::size_t i = 0;
+  for (; i + kStep <= n; i += kStep)
+    counters = V::minus(counters, V::less(V::load(text + i), below));
+  if (i < n) {
+    const typename V::Vector last = V::load(kLastBytes + 32 - kStep + (n - i));
+    counters = V::minus(counters, V::both(V::less(V::load(text + n - kStep), below), last));
+  }
+  return V::byte_sum(counters);
+}
+
+// count_leads_plain in batches of 255 vectors; a text shorter than a vector
+// a byte at a time.
+template <class V>
+std::size_t count_leads_fast(const char* text, std::size_t n) {
+  constexpr std::size_t kBatch = 255 * V::kBytes;
+  std::size_t continuations = 0, i = 0;
+  for (std::size_t batch; n - i >= V::kBytes; i += batch) {
+    batch = n - i < kBatch ? n - i : kBatch;
+    continuations += continuations_in<V>(text + i, batch);
+  }
+  for (; i < n; ++i) continuations += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  return n - continuations;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "frame/blank.h"
 #include "frame/trim.h"
@@ -132,24 +133,37 @@ TEST(Gaplin, TheDefaultLimitInUtf8) {
 }
 
 // The counts and the checks of every vector width agree with a byte at a
-// time, at every length and wherever the high bytes stand; the check in a
-// block whatever its slack holds.
+// time, at every length to 600 and about the ends of the batches of 255
+// steps whose byte counters are summed, wherever the high bytes stand, one
+// alone among ASCII too; the check in a block whatever its slack holds.
 TEST(Gaplin, EveryWidthCountsAndChecksAsAByteAtATime) {
   std::mt19937 random(5);
-  for (std::size_t length = 0; length <= 600; ++length) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 600; ++length) lengths.push_back(length);
+  for (std::size_t batch : {255u * 16, 255u * 32})
+    for (std::size_t length = batch - 3; length <= batch + 33; ++length) lengths.push_back(length);
+  for (std::size_t length : lengths) {
     for (int round = 0; round < 8; ++round) {
       std::string text;
       for (std::size_t i = 0; i < length; ++i)
         text += static_cast<char>(random() % 4 == 0 ? 0x80 + random() % 128 : 'a');
       if (round == 0) text = std::string(length, 'a');
+      if (round == 1 && length > 0) {
+        text = std::string(length, 'a');
+        text[random() % length] = static_cast<char>(0x80 + random() % 128);
+      }
       std::size_t leads = 0;
       bool ascii = true;
       for (char c : text) {
         leads += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
       }
-      ASSERT_EQ(count_leads(text.data(), text.size()), leads) << testing::PrintToString(text);
-      ASSERT_EQ(is_ascii(text.data(), text.size()), ascii) << testing::PrintToString(text);
+      for (VectorWidth width : widths()) {
+        ASSERT_EQ(count_leads_with(width, text.data(), text.size()), leads)
+            << name(width) << ": " << testing::PrintToString(text);
+        ASSERT_EQ(is_ascii_with(width, text.data(), text.size()), ascii)
+            << name(width) << ": " << testing::PrintToString(text);
+      }
     }
   }
   // Valid and broken UTF-8 of every kind of character, at every length.
@@ -179,7 +193,8 @@ TEST(Gaplin, EveryWidthCountsAndChecksAsAByteAtATime) {
     }
   }
   std::string long_text(70000, '\x80');  // more steps than a byte counter holds
-  EXPECT_EQ(count_leads(long_text.data(), long_text.size()), 0u);
+  for (VectorWidth width : widths())
+    EXPECT_EQ(count_leads_with(width, long_text.data(), long_text.size()), 0u) << name(width);
 }
 
 // Every kind of valid and broken sequence, at every offset of a 64-byte
