@@ -48,30 +48,33 @@ void check_config_file(const CuegapSettings& settings) {
 struct ConfigLine {
   char* text = nullptr;
   std::size_t length = 0, room = 0;
-  bool cut = false;  // nothing more of the line is kept
+  bool cut = false;        // nothing more of the line is kept
+  bool no_memory = false;  // its bytes could not be kept
 };
 
 [[noreturn]] void fail_config_memory() {
   fail_say(false, kConfigFull, "Error allocating memory for config strings.\n");
 }
 
-void keep(ConfigLine& line, const char* bytes, std::size_t n) {
+bool keep(ConfigLine& line, const char* bytes, std::size_t n) {
   const std::size_t need = line.length + n + 1;
   if (need > line.room) {
     std::size_t room = std::max(need, line.room + line.room / 2);
     char* grown = static_cast<char*>(std::realloc(line.text, room));
     if (grown == nullptr) grown = static_cast<char*>(std::realloc(line.text, room = need));
-    if (grown == nullptr) fail_config_memory();
+    if (grown == nullptr) return false;
     line.text = grown;
     line.room = room;
   }
   std::memcpy(line.text + line.length, bytes, n);
   line.length += n;
   line.text[line.length] = '\0';
+  return true;
 }
 
 // Reads the next line, up to and including its line feed or to the end of the
-// configuration, however long. False when there is no more.
+// configuration, however long. False when there is no more, or when there is
+// no memory for what is kept of it (`no_memory`).
 bool read_config_line(InStream& config, ConfigLine& line) {
   line.length = 0;
   line.cut = false;
@@ -82,7 +85,10 @@ bool read_config_line(InStream& config, ConfigLine& line) {
     read = true;
     if (line.cut) continue;
     const std::size_t kept = strnlen(stretch.bytes, stretch.size);
-    keep(line, stretch.bytes, kept);
+    if (!keep(line, stretch.bytes, kept)) {
+      line.no_memory = true;
+      return false;
+    }
     line.cut = kept < stretch.size || (line.length >= 3 && is_comment(line.text));
   }
   return read;
@@ -137,28 +143,44 @@ bool is_comment(const char* line) {
   return upper(line[0]) == 'R' && upper(line[1]) == 'E' && upper(line[2]) == 'M';
 }
 
-void load_start_strings(InStream& config, const char* name, StartStrings& list) {
+StartsRead read_start_strings(InStream& config, StartStrings& list) {
   ConfigLine line;
+  StartsRead result = StartsRead::kDone;
   while (read_config_line(config, line)) {
     if (line.length == 0 || is_blank(line.text) || is_comment(line.text)) continue;
-    if (list.count == kMaxStartStrings)
-      fail_say(false, kConfigFull, "More than %d start strings in configuration file: %s\n",
-               static_cast<int>(kMaxStartStrings), name);
+    if (list.count == kMaxStartStrings) {
+      result = StartsRead::kFull;
+      break;
+    }
     // The block becomes the string's, cut to its length where it can be.
     char* text = static_cast<char*>(std::realloc(line.text, line.length + 1));
     list.text[list.count] = text != nullptr ? text : line.text;
     list.length[list.count] = line.length;
     ++list.count;
+    list.text[list.count] = nullptr;
     line = {};
   }
   std::free(line.text);
-  // A shorter list would quietly change the output, so a failed read ends the run.
-  if (config.error != 0) {
-    std::fflush(console());
-    std::fprintf(stderr, "Error reading %s: %s\n", name, error_text(config.error));
-    fail(kNoConfig);
+  if (line.no_memory) return StartsRead::kNoMemory;
+  if (result == StartsRead::kDone && config.error != 0) return StartsRead::kReadError;
+  return result;
+}
+
+void load_start_strings(InStream& config, const char* name, StartStrings& list) {
+  switch (read_start_strings(config, list)) {
+    case StartsRead::kFull:
+      fail_say(false, kConfigFull, "More than %d start strings in configuration file: %s\n",
+               static_cast<int>(kMaxStartStrings), name);
+    case StartsRead::kNoMemory:
+      fail_config_memory();
+    case StartsRead::kReadError:
+      // A shorter list would quietly change the output, so a failed read ends the run.
+      std::fflush(console());
+      std::fprintf(stderr, "Error reading %s: %s\n", name, error_text(config.error));
+      fail(kNoConfig);
+    case StartsRead::kDone:
+      break;
   }
-  list.text[list.count] = nullptr;
   if (config.fd >= 0) close_descriptor(config.fd);
   config.fd = -1;
 }

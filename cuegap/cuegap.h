@@ -88,9 +88,16 @@ bool is_comment(const char* line);
 
 // Reads the configuration and stores every line that is neither blank nor a
 // comment as read, line end included, whatever its length: up to its first
-// zero byte, if it holds one, and only that much is kept. Closes the file. A
-// read error ends the run with status 4; a 101st string, or no memory for
-// one, with status 5.
+// zero byte, if it holds one, and only that much is kept, so memory bounds
+// only the strings themselves. It stops at a 101st string and where there is
+// no memory for one; a read error ends it too, with config.error set. The
+// file stays open.
+enum class StartsRead { kDone, kFull, kNoMemory, kReadError };
+StartsRead read_start_strings(InStream& config, StartStrings& list);
+
+// The same for cuegap's run, which it ends on a failure with the message: a
+// read error with status 4; a 101st string, or no memory for one, with
+// status 5. Closes the file.
 void load_start_strings(InStream& config, const char* name, StartStrings& list);
 
 // Stores a copy of text[0, length) as the next start string; false when the
