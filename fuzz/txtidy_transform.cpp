@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (settings.starts.count == 0) take_option(settings, option_of(command, "start"), "a");
   }
-  finish_command_settings(settings);
+  finish_command_settings(settings, {});
   // txtidy reads every byte as it is.
   Text text = draw_text(draw);
   text.text_mode = false;

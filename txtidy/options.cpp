@@ -12,7 +12,8 @@
 
 #include "frame/blank.h"
 #include "frame/fail.h"
-#include "frame/line.h"
+#include "frame/platform.h"
+#include "frame/stream.h"
 #include "txtidy/files.h"
 
 namespace {
@@ -241,22 +242,45 @@ void add_start(const TidySettings& settings, const char* source, TidySettings& i
                 static_cast<int>(kMaxStartStrings));
 }
 
-// The start strings of a file, as cuegap reads its configuration file.
-void load_starts(TidySettings& settings, const char* name) {
+// Whether the start file is a pipe or FIFO that a FILE also reads: the start
+// strings would take its bytes. Told by name, since opening a FIFO waits for
+// its writer.
+bool starts_take_input(const char* name, std::span<char* const> files) {
+  FileId starts = named_file_id(name);
+  if (!starts.fifo) return false;
+  if (files.empty() && same_file(standard_input_id(), starts)) return true;
+  for (const char* file : files) {
+    FileId input = std::strcmp(file, "-") == 0 ? standard_input_id() : named_file_id(file);
+    if (same_file(input, starts)) return true;
+  }
+  return false;
+}
+
+// The start strings of a file, read as cuegap reads its configuration file.
+void load_starts(TidySettings& settings, const char* name, std::span<char* const> files) {
+  if (starts_take_input(name, files)) usage_error(settings, "%s: start file is an input", name);
   static InStream in;
   int error = 0;
   in.fd = open_original(name, false, error);
   if (in.fd < 0) usage_error(settings, "%s: %s", name, error_text(error));
+  in.text_mode = false;
   in.at_end = false;
   in.error = 0;
   in.pos = in.end = 0;
-  std::string line;
-  while (read_whole_line(in, line)) {
-    if (is_blank(line.c_str()) || is_comment(line.c_str())) continue;
-    add_start(settings, name, settings, line.substr(0, std::strlen(line.c_str())));
-  }
+  StartsRead result = read_start_strings(in, settings.starts);
   close_original(in.fd);
-  if (in.error != 0) usage_error(settings, "%s: %s", name, error_text(in.error));
+  switch (result) {
+    case StartsRead::kFull:
+      usage_error(settings, "%s: more than %d start strings", name,
+                  static_cast<int>(kMaxStartStrings));
+    case StartsRead::kNoMemory:
+      say(settings, "%s: memory exhausted", name);
+      fail(kTidyUsage);
+    case StartsRead::kReadError:
+      usage_error(settings, "%s: %s", name, error_text(in.error));
+    case StartsRead::kDone:
+      break;
+  }
 }
 
 }  // namespace
@@ -327,7 +351,7 @@ void take_option(TidySettings& settings, const Option& option, const char* value
       settings.swapsy.ignore_case = true;
       break;
     case OptionId::kStarts:
-      load_starts(settings, value);
+      settings.start_files.push_back(value);
       settings.starts_given = true;
       break;
     case OptionId::kStart: {
@@ -398,12 +422,13 @@ const Option* entry_of(const OptionSet& set, int value) {
 
 }  // namespace
 
-void finish_command_settings(TidySettings& settings) {
+void finish_command_settings(TidySettings& settings, std::span<char* const> files) {
   const char* name = settings.command->name;
   if (std::strcmp(name, "swapsy") == 0 && !settings.find_given)
     usage_error(settings, "--find=TEXT is needed");
   if (std::strcmp(name, "cuegap") == 0) {
-    if (!settings.starts_given) load_starts(settings, kDefaultConfig);
+    for (const char* file : settings.start_files) load_starts(settings, file, files);
+    if (!settings.starts_given) load_starts(settings, kDefaultConfig, files);
     prepare_start_strings(settings.starts, settings.exact);
   }
 }
@@ -476,7 +501,7 @@ int parse_command_line(int argc, char** argv, TidySettings& settings) {
     take_option(settings, *entry_of(set, value), optarg);
   }
 
-  finish_command_settings(settings);
+  finish_command_settings(settings, {words + optind, static_cast<std::size_t>(count - optind)});
   if (settings.mode == Mode::kInPlace && optind + 1 > count)
     usage_error(settings, "no FILE to rewrite in place");
   return optind + 1;

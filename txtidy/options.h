@@ -11,10 +11,11 @@ int parse_command_line(int argc, char** argv, TidySettings& settings);
 
 // The steps of parsing, for the fuzz target: a command and its defaults, an
 // option with its value (a bad value ends the process as a usage error), and
-// what the options of a command must give together.
+// what the options of a command must give together, which reads the start
+// files, given the FILEs, none meaning standard input.
 void start_command(TidySettings& settings, const Command& command);
 void take_option(TidySettings& settings, const Option& option, const char* value);
-void finish_command_settings(TidySettings& settings);
+void finish_command_settings(TidySettings& settings, std::span<char* const> files);
 
 // "txtidy COMMAND", or "txtidy" before a command is known: the start of
 // every message.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "cuegap/cuegap.h"
 #include "frame/run.h"
@@ -89,7 +90,8 @@ struct TidySettings {
   bool find_given = false;
   StartStrings starts;
   bool exact = false;
-  bool starts_given = false;  // by --starts or --start; otherwise cuegap.cfg
+  std::vector<const char*> start_files;  // --starts, read once the FILEs are known
+  bool starts_given = false;             // by --starts or --start; otherwise cuegap.cfg
   int column = 0;
   int line_ends = 0;
   int tab_size = 0;

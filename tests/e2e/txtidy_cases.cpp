@@ -248,6 +248,47 @@ const std::vector<Case>& cases() {
                        "none.cfg: No such file or directory", "cuegap")),
       linux_only(usage("cuegap: no cuegap.cfg and no start string", {"cuegap", "in.txt"},
                        "cuegap.cfg: No such file or directory", "cuegap")),
+      // The start file is read as cuegap reads its configuration: only a
+      // line's bytes before its first zero byte are kept.
+      linux_only({.name = "cuegap: a start string and 12 MB of zero bytes, in bounded memory",
+                  .args = {"cuegap", "--starts=starts.cfg", "in.txt"},
+                  .files = {{"in.txt", "Chapter 1\nText\n"}},
+                  .setup = "{ printf '  Chapter'; head -c 12000000 /dev/zero; } >starts.cfg",
+                  .out = "Chapter 1\n\r\nText\n",
+                  .memory_kib = 20000}),
+      linux_only({.name = "cuegap: a start string of 16 MB beyond the memory: status 2",
+                  .args = {"cuegap", "--starts=starts.cfg", "in.txt"},
+                  .files = {{"in.txt", "Chapter 1\nText\n"}},
+                  .setup = "head -c 16000000 /dev/zero | tr '\\0' x >starts.cfg",
+                  .status = 2,
+                  .err = "txtidy cuegap: starts.cfg: memory exhausted\n",
+                  .memory_kib = 20000}),
+      // Read as the start file, a pipe or FIFO would give it the input.
+      [] {
+        Case row = usage("cuegap: --starts=/dev/stdin on a pipe that is the input is refused",
+                         {"cuegap", "--starts=/dev/stdin"}, "/dev/stdin: start file is an input",
+                         "cuegap");
+        row.in = "Chapter 1\nText\n";
+        return linux_only(row);
+      }(),
+      [] {
+        Case row = usage("cuegap: --starts=/dev/stdin with FILE - is refused",
+                         {"cuegap", "in.txt", "--starts=/dev/stdin", "-"},
+                         "/dev/stdin: start file is an input", "cuegap");
+        row.in = "Chapter 1\nText\n";
+        return linux_only(row);
+      }(),
+      [] {
+        Case row = usage("cuegap: a FIFO as FILE and start file is refused before it is opened",
+                         {"cuegap", "--starts=ff", "ff"}, "ff: start file is an input", "cuegap");
+        row.setup = "mkfifo ff";
+        return linux_only(row);
+      }(),
+      linux_only({.name = "cuegap: --starts=/dev/stdin beside a FILE takes its strings from the pipe",
+                  .args = {"cuegap", "--starts=/dev/stdin", "in.txt"},
+                  .files = {{"in.txt", "Chapter 1\nText\n"}},
+                  .in = "Chapter\n",
+                  .out = "Chapter 1\n\r\nText\n"}),
       usage("cuegap: a blank start string", {"cuegap", "-s", " \\t"},
             "--start: a blank text matches no line", "cuegap"),
       usage("cuegap: more than 100 start strings", [] {
