@@ -7,7 +7,8 @@ as Markdown, and into a bar chart in SVG.
 RESULTS-DIR holds manifest.tsv (the groups, rows, peak RSS and output
 comparisons that bench/run wrote), hyperfine's JSON files, GROUP.NAME.json,
 one or more per group, the ratios to the bare copy of bench/pairs.py,
-GROUP.pairs, and machine.tsv."""
+GROUP.pairs, and machine.tsv. A row whose program writes more than it reads
+has its output's size in the manifest: its floor copied that many bytes."""
 
 import json
 import os
@@ -17,7 +18,7 @@ from xml.sax.saxutils import escape
 
 
 def read_results(directory):
-    groups, rows, rss, same = {}, [], {}, {}
+    groups, rows, rss, same, floors = {}, [], {}, {}, {}
     with open(os.path.join(directory, "manifest.tsv"), encoding="utf-8") as manifest:
         for line in manifest:
             kind, *fields = line.rstrip("\n").split("\t")
@@ -32,6 +33,9 @@ def read_results(directory):
             elif kind == "M":
                 group, command, kib = fields
                 rss[group, command] = int(kib)
+            elif kind == "F":
+                group, command, size = fields
+                floors[group, command] = int(size)
             elif kind == "S":
                 group, first, second, verdict = fields
                 same[group, frozenset((first, second))] = verdict == "same"
@@ -58,10 +62,10 @@ def read_results(directory):
         for line in lines:
             key, value = line.rstrip("\n").split("\t", 1)
             machine[key] = value
-    return groups, rows, rss, same, medians, pairs, machine
+    return groups, rows, rss, same, floors, medians, pairs, machine
 
 
-def measure(groups, rows, rss, same, medians, pairs):
+def measure(groups, rows, rss, same, floors, medians, pairs):
     """Adds to each row its median, its ratios and its peak RSS. A program's
     ratio to the bare copy is the median of its pairs with it; that of cat and
     of the copy itself, which have no pairs, the ratio of the medians."""
@@ -70,6 +74,7 @@ def measure(groups, rows, rss, same, medians, pairs):
         row["median"] = medians[group, command]
         row["cat_ratio"] = row["median"] / medians[group, "cat"]
         row["copy_ratio"] = pairs.get((group, command), row["median"] / medians[group, "copy"])
+        row["floor_bytes"] = floors.get((group, command))
         row["ratio"] = None
         row["same"] = None
         reference = row["reference"]
@@ -95,13 +100,16 @@ def seconds(value):
 
 
 def cells(groups, row):
+    workload = groups[row["group"]]["label"]
+    if row["floor_bytes"] is not None:
+        workload += f", floor {row['floor_bytes'] / groups[row['group']]['bytes']:.2f}× as large"
     peer = row["reference_label"]
     if row["same"] is not None:
         peer += " =" if row["same"] else " (output differs)"
     rss = f"{row['rss'] / 1024:.2f} MiB"
     if row["rss_change"] is not None:
         rss += f" ({row['rss_change'] * 100:+.1f}%)"
-    return [row["label"], groups[row["group"]]["label"], seconds(row["median"]),
+    return [row["label"], workload, seconds(row["median"]),
             f"{row['copy_ratio']:.2f}", f"{row['cat_ratio']:.2f}",
             "" if row["ratio"] is None else f"{row['ratio']:.2f}", peer, rss]
 
@@ -111,7 +119,10 @@ RIGHT = [False, False, True, True, True, True, False, True]
 
 LEGEND = ("× copy is the median, over interleaved pairs of runs, of the row's time divided by "
           "that of the bare copy (read 256 KiB into memory, write it out) run just before it, "
-          "the floor of a one-thread filter; for cat and the copy itself it is the ratio of "
+          "the floor of a one-thread filter; where a program writes more than it reads, its "
+          "floor is the copy of a file as large as its output, so many times the text's size "
+          "as its workload says (floor N× as large); for cat and the copy itself it is the "
+          "ratio of "
           "the medians. × cat and × peer are the row's median time divided by that of "
           "`cat IN > OUT` and of the peer on the same text in the same run (below 1: faster). "
           "On the rows of the largest prose the reference is the time on a smaller one scaled "
@@ -324,8 +335,8 @@ def main():
     if len(sys.argv) != 4:
         sys.exit("usage: report.py RESULTS-DIR MARKDOWN-FILE SVG-FILE")
     directory, markdown_file, svg_file = sys.argv[1:]
-    groups, rows, rss, same, medians, pairs, machine = read_results(directory)
-    measure(groups, rows, rss, same, medians, pairs)
+    groups, rows, rss, same, floors, medians, pairs, machine = read_results(directory)
+    measure(groups, rows, rss, same, floors, medians, pairs)
     table = [cells(groups, row) for row in rows]
     checks = [] if machine["smoke"] == "1" else targets(groups, rows)
     print()

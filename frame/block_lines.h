@@ -56,6 +56,19 @@ inline bool has_short_lines(const char* line, const char* stop) {
   return feeds * 32 >= bytes;
 }
 
+// Whether three lines in four of block[line, stop) or more begin with a white
+// byte, their line feed if blank, as far as its first 1 KiB tells.
+inline bool has_white_begins(const char* line, const char* stop) {
+  constexpr std::ptrdiff_t kSample = 1024;
+  const char* const end = stop - line < kSample ? stop : line + kSample;
+  std::size_t lines = 1, white = is_white(*line);
+  for (const char* p = line; p + 1 < end; ++p) {
+    lines += *p == '\n';
+    white += *p == '\n' && is_white(p[1]);
+  }
+  return white * 4 >= lines * 3;
+}
+
 // The loops' state while they go through a block: the line being judged,
 // the start of the run of bytes not yet written, and the separation state and
 // the output's length as members of a local, so that the stores of output

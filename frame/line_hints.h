@@ -55,6 +55,10 @@ struct LineHints {
   // not blank and holds at most this many bytes, its line feed included,
   // passes.
   std::size_t passes_within = 0;
+  // With passes_within and counts_continuations: every line that holds more
+  // than this many marks, bytes that are neither white nor continuation
+  // bytes, fails.
+  std::size_t fails_beyond = SIZE_MAX;
   // The test reads the count of continuation bytes, and gives the same
   // verdict with it as without.
   bool counts_continuations = false;

@@ -9,7 +9,8 @@
 // lets a strategy leave the test out for some lines, one file each:
 //   short_of_column.h  lines that begin short of a column cannot pass;
 //   first_bytes.h      lines whose first bytes begin no start string cannot;
-//   short_by_size.h    short lines pass, told by their size.
+//   short_by_size.h    short lines pass, told by their size, and lines of
+//                      many marks fail.
 // The bits of a chunk, the scan for the next line that may pass and the
 // copy with pairs come from the vector paths of separate_groups.h, which
 // have their plain rules beside them. The unit tests and the fuzz targets
@@ -166,7 +167,10 @@ template <bool kCheck = kCheckHints, class LineTest>
     else if (hints.lead_count > 0)
       line = separate_past_lines_short_of_column<kCheck>(state, test, hints, paths, line, stop,
                                                          run.out);
-    else if (hints.passes_within >= 63 && has_short_lines(line, stop))
+    // Below 63 bytes the loop of short lines pays the test for the lines of
+    // text longer than that; it pays off where most lines are white.
+    else if (hints.passes_within > 0 && has_short_lines(line, stop) &&
+             (hints.passes_within >= 63 || has_white_begins(line, stop)))
       line = separate_short_lines_by_size<kCheck>(state, test, hints, paths, line, stop, run.out);
     else if (hints.counts_continuations)
       line = separate_counted_lines<kCheck>(state, test, paths, line, stop, run.out);

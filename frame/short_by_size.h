@@ -1,16 +1,19 @@
 // The strategy for short lines told by their size: when every line that is
-// not blank and holds at most LineHints::passes_within bytes passes, 63 or
-// more, the loop goes a chunk of groups at a time in blocks of short lines:
-// it finds the chunk's bits, judges the lines that end in each group and
-// marks where pairs go, then writes what it has judged with the pairs. The
-// first line to end in a group may have begun before it and is judged by
-// the program's test. The lines after it that end in the group are shorter
-// than 64 bytes and are judged from the group's bits, all at once, by the
-// rule: a pair goes before each that is not blank and follows one that
-// passes, and each passes unless it is blank. A line is not blank when it
-// holds a byte that is not white before its line feed, so when it begins
-// with one. With LineHints::counts_continuations the test is told the count
-// of each line's continuation bytes, in this loop and in the loop of longer
+// not blank and holds at most LineHints::passes_within bytes passes, the loop
+// goes a chunk of groups at a time in blocks of short lines: it finds the
+// chunk's bits, judges the lines that end in each group and marks where pairs
+// go, then writes what it has judged with the pairs. The first line to end in
+// a group may have begun before it and is judged by the program's test. The
+// lines after it that end in the group are shorter than 64 bytes and are
+// judged from the group's bits, all at once, by the rule: a pair goes before
+// each that is not blank and follows one that passes, and each passes unless
+// it is blank. A line is not blank when it holds a byte that is not white
+// before its line feed, so when it begins with one. Where passes_within is
+// below 63, a line of those that is not blank and holds more bytes is judged
+// by the test: the rule then goes on the blank lines and the short ones, and
+// pays a test only for the others. With LineHints::counts_continuations the
+// test is told the count of each line's continuation bytes, in this loop (all
+// but the lines the test judges after the rule) and in the loop of longer
 // lines below.
 #pragma once
 
@@ -24,14 +27,59 @@
 #include "frame/separate_groups.h"
 #include "frame/stream.h"
 
+// The bits of the bytes that follow a line feed of `feeds` by 1 to `within`
+// bytes, `within` from 1 to 62: a line that ends at one of them, begun in the
+// group, holds at most `within` bytes.
+inline std::uint64_t within_reach(std::uint64_t feeds, std::size_t within) {
+  std::uint64_t reach = feeds << 1;
+  for (std::size_t covered = 1; covered < within;) {
+    const std::size_t shift = std::min(covered, within - covered);
+    reach |= reach << shift;
+    covered += shift;
+  }
+  return reach;
+}
+
+// Of the lines that end at the line feeds `ends` of a group, none of them its
+// first, those that hold more than `within` bytes and fail: with `kCounts`,
+// told by LineHints::fails_beyond, `beyond`, where it tells, and otherwise
+// by the test, told the count of the line's continuation bytes; the bit of a
+// line is that of its line feed.
+template <bool kCheck, bool kCounts, class LineTest>
+std::uint64_t failing_long_lines(const LineTest& test, std::size_t within, std::size_t beyond,
+                                 const char* group, const GroupBits& bits, std::uint64_t ends) {
+  std::uint64_t failing = 0;
+  for (; ends != 0; ends &= ends - 1) {
+    const int lf = __builtin_ctzll(ends);
+    const int before = 63 - __builtin_clzll(bits.feeds & ((std::uint64_t{1} << lf) - 1));
+    const auto bytes = static_cast<std::size_t>(lf - before);
+    if (bytes <= within) continue;
+    const char* const text = group + before + 1;
+    std::size_t count = kUncounted;
+    if constexpr (kCounts) {
+      const std::uint64_t upto = (std::uint64_t{2} << lf) - (std::uint64_t{2} << before);
+      if (count_bits(~bits.white & ~bits.continuations & upto) > beyond) {
+        if constexpr (kCheck) check_cannot_pass("lines beyond their marks", test, text, bytes);
+        failing |= std::uint64_t{1} << lf;
+        continue;
+      }
+      count = count_bits(bits.continuations & upto);
+      if (kCheck && test.whole(text, bytes, count) != test.whole(text, bytes, kUncounted))
+        hint_failed("continuation counts", text, bytes);
+    }
+    if (!test.whole(text, bytes, count)) failing |= std::uint64_t{1} << lf;
+  }
+  return failing;
+}
+
 // The loop of short lines. It needs no hints but its own and is compiled
 // out of line (below): inlined beside the loop of longer lines, it costs
 // that loop registers. With `kCounts`, the test is told the counts of
 // continuation bytes.
 template <bool kCheck, bool kCounts, class LineTest>
 [[gnu::always_inline]] inline const char* separate_short_clean_lines(
-    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
-    const char* const stop, OutStream& out) {
+    Separation& state, const LineTest& test, std::size_t within, std::size_t beyond,
+    const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
   bool pending = state.pending;
   std::int64_t inserted = state.inserted;
   GroupBits bits[kChunkGroups];
@@ -93,7 +141,8 @@ template <bool kCheck, bool kCounts, class LineTest>
         for (std::uint64_t e = ends; e != 0; e &= e - 1) {
           const char* const lf = group + __builtin_ctzll(e);
           const auto bytes = static_cast<std::size_t>(lf - from) + 1;
-          if (white_prefix(from, bytes) < bytes) check_passes("short lines", test, from, bytes);
+          if (bytes <= within && white_prefix(from, bytes) < bytes)
+            check_passes("short lines", test, from, bytes);
           from = lf + 1;
         }
       }
@@ -101,7 +150,14 @@ template <bool kCheck, bool kCounts, class LineTest>
       // The borrow of each begin clears the first byte from it on that is
       // text or the line feed: the line feed stays set for a line of text.
       const std::uint64_t text = ~white | feeds;
-      const std::uint64_t passing = ((text - begins) & ends) | std::uint64_t{pending} << first_lf;
+      const std::uint64_t filled_ends = (text - begins) & ends;  // of the lines not blank
+      std::uint64_t passing = filled_ends | std::uint64_t{pending} << first_lf;
+      if (within < 63) {
+        const std::uint64_t long_ends = filled_ends & ~within_reach(feeds, within);
+        if (long_ends != 0)
+          passing &=
+              ~failing_long_lines<kCheck, kCounts>(test, within, beyond, group, bits[g], long_ends);
+      }
       // Bit e where the line after the line feed at e is not blank.
       const std::uint64_t filled_after = filled[g];
       breaks[g] |= (filled_after & passing) << 1;
@@ -134,12 +190,11 @@ template <bool kCheck, bool kCounts, class LineTest>
 }
 
 template <bool kCheck, bool kCounts, class LineTest>
-[[gnu::noinline]] const char* separate_short_lines_out_of_line(Separation& state,
-                                                               const LineTest& test,
-                                                               const SeparationPaths& paths,
-                                                               const char* line, const char* stop,
-                                                               OutStream& out) {
-  return separate_short_clean_lines<kCheck, kCounts>(state, test, paths, line, stop, out);
+[[gnu::noinline]] const char* separate_short_lines_out_of_line(
+    Separation& state, const LineTest& test, std::size_t within, std::size_t beyond,
+    const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
+  return separate_short_clean_lines<kCheck, kCounts>(state, test, within, beyond, paths, line, stop,
+                                                     out);
 }
 
 // Whether block[line, stop) holds bytes above 127, as far as its first 4 KiB
@@ -155,14 +210,18 @@ inline bool has_high_bytes(const char* line, const char* stop) {
 }
 
 // The loop of short lines that the run's paths take. Continuation bytes are
-// counted where the first 4 KiB hold bytes above 127.
+// counted where the first 4 KiB hold bytes above 127, and where lines that
+// are not blank may be judged by the test after the rule, which a count
+// spares a look at every byte.
 template <bool kCheck, class LineTest>
 const char* separate_short_lines_by_size(Separation& state, const LineTest& test,
                                          const LineHints& hints, const SeparationPaths& paths,
                                          const char* line, const char* stop, OutStream& out) {
-  if (hints.counts_continuations && has_high_bytes(line, stop))
-    return separate_short_lines_out_of_line<kCheck, true>(state, test, paths, line, stop, out);
-  return separate_short_lines_out_of_line<kCheck, false>(state, test, paths, line, stop, out);
+  if (hints.counts_continuations && (hints.passes_within < 63 || has_high_bytes(line, stop)))
+    return separate_short_lines_out_of_line<kCheck, true>(
+        state, test, hints.passes_within, hints.fails_beyond, paths, line, stop, out);
+  return separate_short_lines_out_of_line<kCheck, false>(
+      state, test, hints.passes_within, hints.fails_beyond, paths, line, stop, out);
 }
 
 // The loop of longer lines for a test that counts continuation bytes: the

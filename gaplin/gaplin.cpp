@@ -119,7 +119,10 @@ std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings, Vect
   test.count_leading = settings.count_leading;
   test.width = width;
   // A line of at most limit + 1 bytes, its line feed included, measures at
-  // most limit.
-  return separate_lines(run, test, {.passes_within = test.limit + 1, .counts_continuations = true},
-                        width);
+  // most limit; its text measures at least the bytes that are neither white
+  // nor continuation bytes, valid UTF-8 or not.
+  return separate_lines(
+      run, test,
+      {.passes_within = test.limit + 1, .fails_beyond = test.limit, .counts_continuations = true},
+      width);
 }

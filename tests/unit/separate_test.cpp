@@ -169,6 +169,22 @@ std::string short_lines(std::mt19937& random, std::size_t size, bool ascii = fal
   return text;
 }
 
+// Mostly blank lines and lines of blanks, tabs and CRs, now and then one with
+// a word or a few after them, as in white-heavy text, with LF or CR LF ends.
+std::string white_lines(std::mt19937& random, std::size_t size) {
+  const std::string pieces[] = {"a", "word", "xy", " ", "\t", "\xe9", "\xc3\xa9"};
+  std::string text;
+  while (text.size() < size) {
+    text += std::string(random() % 30, " \t\t\r"[random() % 4]);
+    if (random() % 6 == 0) {
+      const std::size_t words = 1 + random() % 12;
+      for (std::size_t k = 0; k < words; ++k) text += pieces[random() % std::size(pieces)];
+    }
+    text += random() % 4 == 0 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
 // Where two outputs first differ: gtest's diff of texts this long would take
 // all the memory there is.
 std::size_t first_difference(const std::string& a, const std::string& b) {
@@ -295,10 +311,11 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
 }
 
 // Hints let the loop leave the program's test out: lines of at most so many
-// bytes that pass, judged a group at a time when that is 63 bytes or more,
-// and first bytes that no passing line begins with. The output must not
-// change: on short lines, and on lines of every kind in blocks with and
-// without zero bytes.
+// bytes that pass, judged a group at a time, and below 63 bytes with the
+// test or the count of their marks for the longer lines of a group, and
+// first bytes that no passing line begins with. The output must not
+// change: on short lines, on lines of every kind in blocks with and without
+// zero bytes, and on white lines.
 TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64], headed_pairs[65536 / 64];
   static LineHead heads[std::size(kHeadedCues)];
@@ -324,7 +341,15 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   } rows[] = {
       {"lines of 64 bytes pass, by groups", short_line<63>, {.passes_within = 64}},
       {"lines of 63 bytes pass, by groups", short_line<62>, {.passes_within = 63}},
-      {"lines of 62 bytes pass, line by line", short_line<61>, {.passes_within = 62}},
+      {"lines of 62 bytes pass, by groups where lines are white",
+       short_line<61>,
+       {.passes_within = 62}},
+      {"lines of 21 bytes pass, the rest fail beyond 20 marks or by the test",
+       short_line<20>,
+       {.passes_within = 21, .fails_beyond = 20}},
+      {"lines of one byte pass, the rest fail beyond their marks",
+       short_line<0>,
+       {.passes_within = 1, .fails_beyond = 0}},
       {"long lines pass, by groups", short_line<1000>, {.passes_within = 1001}},
       {"lines rejected by their first two bytes past white",
        cued,
@@ -342,10 +367,11 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   };
   std::mt19937 random(13);
   for (const Row& row : rows) {
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 8; ++round) {
       std::string input = round < 4
                               ? short_lines(random, 2 * kBlockSize + random() % 5000, round == 3)
-                              : random_text(random, 3 * kBlockSize, 40000, round == 4);
+                          : round < 6 ? random_text(random, 3 * kBlockSize, 40000, round == 4)
+                                      : white_lines(random, 2 * kBlockSize + random() % 5000);
       std::int64_t expected_count = 0, count = 0;
       std::string expected = separate_plainly(input, expected_count, row.rule);
       for (VectorWidth width : widths()) {
@@ -558,6 +584,8 @@ TEST(SeparateLinesDeathTest, AHintThatDisagreesWithTheTestStopsTheCheckedRun) {
       std::string(100, 'a') + "\n" + "xq" + std::string(100, 'b') + "\n" + "z\n";
   std::string short_lines;
   for (int k = 0; k < 400; ++k) short_lines += "ab\nxq1\n";
+  std::string white_short_lines;
+  for (int k = 0; k < 400; ++k) white_short_lines += "\n\n \t\n\t\n\n\n\nxq1\n";
   struct Row {
     const char* name;
     LineRule rule;
@@ -580,6 +608,10 @@ TEST(SeparateLinesDeathTest, AHintThatDisagreesWithTheTestStopsTheCheckedRun) {
        short_line<10>,
        {.passes_within = 64},
        short_lines + "ab\n" + std::string(12, 'c') + "\nab\n" + std::string(12, 'c') + "\n"},
+      {"short lines: lines of more than two marks claimed to fail where 10 pass",
+       short_line<10>,
+       {.passes_within = 1, .fails_beyond = 2, .counts_continuations = true},
+       white_short_lines},
   };
   for (const Row& row : rows) {
     std::int64_t count = 0;
