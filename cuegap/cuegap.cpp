@@ -33,9 +33,8 @@ char upper(char c) {
 // opened, since opening a FIFO waits for its writer.
 void check_config_file(const CuegapSettings& settings) {
   FileId config = named_file_id(settings.config);
-  FileId output = output_file_id(settings.frame);
   bool quiet = settings.frame.quiet_given;
-  if ((output.regular || output.fifo) && same_file(output, config))
+  if (output_reaches(output_file_id(settings.frame), config))
     fail_say(quiet, kSameFile, "Error: Output file has same name as configuration file\n");
   FileId input = input_file_id(settings.frame);
   if (input.fifo && same_file(input, config))

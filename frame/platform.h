@@ -30,6 +30,13 @@ inline bool same_file(const FileId& a, const FileId& b) {
   return a.found && b.found && a.device == b.device && a.node == b.node;
 }
 
+// Whether writing to `output` reaches `file` and spoils it: a regular file,
+// which opening empties and appending grows, or a FIFO, whose reader takes
+// the bytes. A device, such as the null device, may be both.
+inline bool output_reaches(const FileId& output, const FileId& file) {
+  return (output.regular || output.fifo) && same_file(output, file);
+}
+
 // Run before anything reads or writes a standard stream. Each of the three
 // standard descriptors that is closed is opened on the null device, so that
 // no file the run opens takes its number and receives text meant for it.

@@ -29,8 +29,7 @@ bool writes_standard_output(const Settings& settings) {
 // file that is also the input, under whatever name or as standard output,
 // must not take the output. Devices, such as the null device, may.
 bool is_input_file(const Settings& settings) {
-  FileId output = output_file_id(settings);
-  return (output.regular || output.fifo) && same_file(input_file_id(settings), output);
+  return output_reaches(output_file_id(settings), input_file_id(settings));
 }
 
 int open_input(const Program& program, const Settings& settings) {

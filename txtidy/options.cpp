@@ -245,8 +245,7 @@ void add_start(const TidySettings& settings, const char* source, TidySettings& i
 // Whether the start file is a pipe or FIFO that a FILE also reads: the start
 // strings would take its bytes. Told by name, since opening a FIFO waits for
 // its writer.
-bool starts_take_input(const char* name, std::span<char* const> files) {
-  FileId starts = named_file_id(name);
+bool starts_take_input(const FileId& starts, std::span<char* const> files) {
   if (!starts.fifo) return false;
   if (files.empty() && same_file(standard_input_id(), starts)) return true;
   for (const char* file : files) {
@@ -258,7 +257,12 @@ bool starts_take_input(const char* name, std::span<char* const> files) {
 
 // The start strings of a file, read as cuegap reads its configuration file.
 void load_starts(TidySettings& settings, const char* name, std::span<char* const> files) {
-  if (starts_take_input(name, files)) usage_error(settings, "%s: start file is an input", name);
+  FileId starts = named_file_id(name);
+  if (starts_take_input(starts, files)) usage_error(settings, "%s: start file is an input", name);
+  // As standard output, > has emptied it already and >> would grow it with
+  // the output; in place and --check write nothing there.
+  if (settings.mode == Mode::kFilter && output_reaches(descriptor_file_id(kStandardOutput), starts))
+    usage_error(settings, "%s: start file is the output", name);
   static InStream in;
   int error = 0;
   in.fd = open_original(name, false, error);

@@ -284,6 +284,37 @@ const std::vector<Case>& cases() {
         row.setup = "mkfifo ff";
         return linux_only(row);
       }(),
+      // As standard output, the start file has been emptied by > already,
+      // and >> would grow it with the output; the default one as well.
+      [] {
+        Case row = usage("cuegap: standard output on the start file (>) is refused",
+                         {"cuegap", "--starts=cues.cfg", "in.txt"},
+                         "cues.cfg: start file is the output", "cuegap");
+        row.files.push_back({"cues.cfg", ""});
+        row.expect.push_back({"cues.cfg", ""});
+        row.out_file = "cues.cfg";
+        return row;
+      }(),
+      [] {
+        Case row = usage("cuegap: standard output appending to the start file (>>) is refused",
+                         {"cuegap", "in.txt", "--starts", "cues.cfg"},
+                         "cues.cfg: start file is the output", "cuegap");
+        row.files.push_back({"cues.cfg", "Chapter\n"});
+        row.expect.push_back({"cues.cfg", "Chapter\n"});
+        row.out_file = "cues.cfg";
+        row.out_append = true;
+        return row;
+      }(),
+      [] {
+        Case row = usage("cuegap: standard output appending to cuegap.cfg, the default, is refused",
+                         {"cuegap", "-q", "in.txt"}, "cuegap.cfg: start file is the output",
+                         "cuegap");
+        row.files.push_back({"cuegap.cfg", "Chapter\n"});
+        row.expect.push_back({"cuegap.cfg", "Chapter\n"});
+        row.out_file = "cuegap.cfg";
+        row.out_append = true;
+        return row;
+      }(),
       linux_only({.name = "cuegap: --starts=/dev/stdin beside a FILE takes its strings from the pipe",
                   .args = {"cuegap", "--starts=/dev/stdin", "in.txt"},
                   .files = {{"in.txt", "Chapter 1\nText\n"}},
