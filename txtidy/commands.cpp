@@ -99,7 +99,9 @@ std::int64_t run_brkmul(Run& run, const TidySettings& settings) {
 }
 
 std::int64_t run_colfill(Run& run, const TidySettings& settings) {
-  return expand_tabs(run.in, run.out, settings.tab_size, nullptr);
+  // The vector paths count tabs in a pass of their own, so only for -v.
+  return expand_tabs_with(run.in, run.out, settings.tab_size, nullptr, vector_width(),
+                          settings.verbose);
 }
 
 }  // namespace
