@@ -86,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Text text = draw_text(draw);
   text.text_mode = false;
   text.delivered = text.bytes;
+  // colfill's vector paths count tabs only when the count is printed.
+  settings.verbose = draw.ConsumeBool();
 
   std::int64_t count = 0;
   std::string out = run_in_memory(kBrkmul, text, kBufferSize.high,
@@ -118,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     require(out == expanded_plainly(in, settings.tab_size),
             "txtidy colfill differs from the plain rule");
-    require(count == std::count(in.begin(), in.end(), '\t'), "txtidy colfill miscounts its tabs");
+    require(!settings.verbose || count == std::count(in.begin(), in.end(), '\t'),
+            "txtidy colfill miscounts its tabs");
   }
   return 0;
 }
