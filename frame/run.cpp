@@ -63,22 +63,23 @@ char* allocate_buffer(std::size_t size, const char* message, int buffer_size) {
   return block;
 }
 
-void allocate_buffers(const Program& program, const Settings& settings, Run& run) {
+// The programs' line buffers: the memory their buffer size asks for is
+// checked to be there, and its lack reported in their words with the status
+// they always gave, but no loop holds a line in it, so none is kept.
+void reserve_buffers(const Program& program, const Settings& settings) {
   if (program.line_buffers == 0) return;
-  run.limit = static_cast<std::size_t>(settings.buffer_size);
-  std::size_t size = run.limit + 1;
+  std::size_t size = static_cast<std::size_t>(settings.buffer_size) + 1;
   if (program.line_buffers == 1) {
-    run.line = allocate_buffer(size, "Not enough memory available to allocate %d byte buffer.\n",
-                               settings.buffer_size);
+    std::free(allocate_buffer(size, "Not enough memory available to allocate %d byte buffer.\n",
+                              settings.buffer_size));
     return;
   }
-  run.line =
+  char* first =
       allocate_buffer(size, "Not enough memory available to allocate 1st of two %d byte buffers.\n",
                       settings.buffer_size);
-  // The second block is reserved and reported in these programs' words, as
-  // their runs always have, but no loop needs a copy of the line.
   const char* second = "Not enough memory available to allocate 2nd of two %d byte buffers.\n";
   std::free(allocate_buffer(size, second, settings.buffer_size));
+  std::free(first);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void open_run(const Program& program, Settings& settings, Run& run) {
   run.out.fd = open_output(program, settings);
   run.out.name = settings.output != nullptr ? settings.output : "stdout";
   run.out.go_on_after_failure = program.write_failures_go_on;
-  allocate_buffers(program, settings, run);
+  reserve_buffers(program, settings);
 }
 
 int finish_run(Run& run) {
@@ -141,10 +142,8 @@ int finish_run(Run& run) {
     status = program.status.input_fails;
   }
 
-  std::free(run.line);
   std::free(settings.input);
   std::free(settings.output);
-  run.line = nullptr;
   settings.input = settings.output = nullptr;
   return status;
 }

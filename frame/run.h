@@ -13,8 +13,6 @@ struct Run {
   Settings* settings = nullptr;
   InStream in;
   OutStream out;
-  char* line = nullptr;   // the line buffer, buffer size + 1 bytes
-  std::size_t limit = 0;  // the line limit handed to read_line: the buffer size
 
   Run() = default;
   Run(const Run&) = delete;
@@ -37,10 +35,11 @@ FileId output_file_id(const Settings& settings);
 // The two echo lines of the names, in the program's wording.
 void print_echo(const Program& program, const Settings& settings);
 
-// Opens the input and the output and allocates the line buffers.
+// Opens the input and the output and checks that the line buffers the
+// program's buffer size asks for can be had.
 void open_run(const Program& program, Settings& settings, Run& run);
 
-// Closes both streams and frees the names and buffers. Returns the exit
-// status: 0, or the program's status for a failed read or a write failure it
-// went on after. Any other failed write ends the run here.
+// Closes both streams and frees the names. Returns the exit status: 0, or
+// the program's status for a failed read or a write failure it went on
+// after. Any other failed write ends the run here.
 int finish_run(Run& run);

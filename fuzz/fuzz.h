@@ -142,8 +142,7 @@ Text draw_text(FuzzedDataProvider& draw);
 Run* fresh_run();
 
 // Runs `transform(run)` with `text` on a memory input and returns what it
-// wrote, flushed. The line buffers are the program's, each buffer_size + 1
-// bytes exactly, and the line limit is buffer_size. A transformation cannot
+// wrote, flushed, with buffer_size in the settings. A transformation cannot
 // fail: ending the run, or a read error, is a fault.
 template <class Transform>
 std::string run_in_memory(const Program& program, const Text& text, int buffer_size,
@@ -151,14 +150,10 @@ std::string run_in_memory(const Program& program, const Text& text, int buffer_s
   Settings settings;
   settings.quiet = true;
   settings.buffer_size = static_cast<std::int16_t>(buffer_size);
-  std::size_t block = static_cast<std::size_t>(buffer_size) + 1;
-  std::unique_ptr<char[]> line(program.line_buffers >= 1 ? new char[block] : nullptr);
 
   Run* run = fresh_run();
   run->program = &program;
   run->settings = &settings;
-  run->line = line.get();
-  run->limit = program.line_buffers > 0 ? static_cast<std::size_t>(buffer_size) : 0;
   std::string out;
   attach_memory_input(run->in, text.bytes.data(), text.bytes.size(), text.text_mode);
   attach_memory_output(run->out, out);

@@ -176,9 +176,6 @@ TEST(Cuegap, SeparationOnMemoryStreams) {
   const std::string input =
       "Intro\r\n  Chapter 1\r\nText\r\nSection 1\r\n\r\nText\nChapter 2\nSection 2\nChapter 3";
   auto run = std::make_unique<::Run>();
-  std::vector<char> line(1001);
-  run->line = line.data();
-  run->limit = 1000;
   attach_memory_input(run->in, input.data(), input.size(), false);
   std::string output;
   attach_memory_output(run->out, output);

@@ -39,23 +39,18 @@ std::string plain_swap(std::string input, const std::string& find, const std::st
 }
 
 std::string swap_in_memory(const std::string& input, const std::string& find,
-                           const std::string& replacement, bool ignore_case, std::size_t limit,
-                           bool text_mode, std::int64_t& total,
-                           VectorWidth width = vector_width()) {
+                           const std::string& replacement, bool ignore_case, bool text_mode,
+                           std::int64_t& total, VectorWidth width = vector_width()) {
   auto swap = std::make_unique<Swap>();
   prepare_swap(*swap, settings_of(find, replacement, ignore_case), width);
 
   auto run = std::make_unique<Run>();
   std::string out;
-  std::vector<char> line(limit + 1);
-  run->line = line.data();
-  run->limit = limit;
   attach_memory_input(run->in, input.data(), input.size(), text_mode);
   attach_memory_output(run->out, out);
   total = swap_lines(*run, *swap);
   EXPECT_EQ(out.size() % kBlockSize, 0u) << "a write of less than a block before the end";
   flush(run->out);
-  run->line = nullptr;
   return out;
 }
 
@@ -196,26 +191,26 @@ TEST(Search, CaseRule) {
 }
 
 // The whole line loop on memory streams, against the plain rule: lines
-// shorter and longer than the buffer, zero bytes, lines across the input's
-// blocks, standard input's mode. The buffer size changes nothing.
-TEST(SwapLines, AgreesWithThePlainRuleWhateverTheBuffer) {
+// of a few bytes and of many blocks, zero bytes, lines across the input's
+// blocks, standard input's mode.
+TEST(SwapLines, AgreesWithThePlainRule) {
   std::mt19937 random(99);
   struct Row {
     std::string alphabet;
-    std::size_t limit, size;
+    std::size_t size;
     bool text_mode;
   } rows[] = {
-      {"ab\n", 8, 3000, false},
-      {"aab\n", 1000, 20000, false},
-      {"aAb\n\0"s, 30, 20000, false},
-      {"ab\r\n\x1a", 50, 5000, true},
-      {"abc\n", 1000, 400000, false},                 // lines across the input's blocks
-      {"abbbbbbbbbbbbbb\n\0"s, 1000, 300000, false},  // long lines, zeros among them
-      {"aAb", 1000, 600000, false},                   // one line over three blocks
-      {"abbbbbbb\0"s, 25000, 600000, false},          // and zero bytes in it
+      {"ab\n", 3000, false},
+      {"aab\n", 20000, false},
+      {"aAb\n\0"s, 20000, false},
+      {"ab\r\n\x1a", 5000, true},
+      {"abc\n", 400000, false},                 // lines across the input's blocks
+      {"abbbbbbbbbbbbbb\n\0"s, 300000, false},  // long lines, zeros among them
+      {"aAb", 600000, false},                   // one line over three blocks
+      {"abbbbbbb\0"s, 600000, false},           // and zero bytes in it
       // Lines of a few hundred bytes, most with a zero byte, as in random
       // bytes: the whole lines of a block between and after zero bytes.
-      {std::string(150, 'a') + "b\n\0"s, 25000, 400000, false},
+      {std::string(150, 'a') + "b\n\0"s, 400000, false},
   };
   for (const Row& row : rows) {
     for (int round = 0; round < 12; ++round) {
@@ -227,8 +222,7 @@ TEST(SwapLines, AgreesWithThePlainRuleWhateverTheBuffer) {
       std::int64_t total = 0, expected_total = 0;
       std::string expected =
           plain_swap(input, find, replacement, ignore_case, row.text_mode, expected_total);
-      std::string got =
-          swap_in_memory(input, find, replacement, ignore_case, row.limit, row.text_mode, total);
+      std::string got = swap_in_memory(input, find, replacement, ignore_case, row.text_mode, total);
       ASSERT_EQ(total, expected_total) << row.alphabet << " / " << find;
       ASSERT_TRUE(got == expected) << row.alphabet << " / " << find << " / " << replacement;
     }
@@ -243,37 +237,36 @@ TEST(SwapLines, LongLinesAndOccurrencesAcrossPiecesAndBlocks) {
   const std::string k255 = std::string(127, 'a') + "b" + std::string(127, 'a');
   struct Row {
     std::string input, find, replacement;
-    std::size_t limit;
     std::int64_t total;
   } rows[] = {
-      // A rebuilt line far larger than the buffer is written whole.
-      {std::string(998, 'a') + "\n", "a", "bb", 1000, 998},
+      // A line rebuilt far larger than it was is written whole.
+      {std::string(998, 'a') + "\n", "a", "bb", 998},
       // An occurrence across the point between two pieces is found.
-      {std::string(998, 'x') + "ab" + "\n", "ab", "", 1000, 1},
-      {std::string(997, 'x') + "ab" + "\n", "ab", "", 1000, 1},
-      {std::string(3000, 'x') + "\n", "xx", "y", 1000, 1500},
+      {std::string(998, 'x') + "ab" + "\n", "ab", "", 1},
+      {std::string(997, 'x') + "ab" + "\n", "ab", "", 1},
+      {std::string(3000, 'x') + "\n", "xx", "y", 1500},
       // Across the end of the first block: the first byte ends it, the last
       // byte ends it, or its middle does.
-      {std::string(kBlock - 1, 'x') + "abc\n", "abc", "", 1000, 1},
-      {std::string(kBlock - 3, 'x') + "abc\n", "abc", "ZZ", 1000, 1},
-      {std::string(kBlock - 2, 'x') + "abc", "abc", "Z", 1000, 1},
-      {std::string(kBlock - 1, 'x') + "a" + "\n", "a\n", "!", 1000, 1},
-      {std::string(kBlock - 100, 'x') + k255 + "y", k255, "!", 1000, 1},
-      {std::string(kBlock - 1, 'x') + k255, k255, "", 25000, 1},
-      {std::string(kBlock - 254, 'x') + k255 + k255, k255, "?", 1000, 2},
+      {std::string(kBlock - 1, 'x') + "abc\n", "abc", "", 1},
+      {std::string(kBlock - 3, 'x') + "abc\n", "abc", "ZZ", 1},
+      {std::string(kBlock - 2, 'x') + "abc", "abc", "Z", 1},
+      {std::string(kBlock - 1, 'x') + "a" + "\n", "a\n", "!", 1},
+      {std::string(kBlock - 100, 'x') + k255 + "y", k255, "!", 1},
+      {std::string(kBlock - 1, 'x') + k255, k255, "", 1},
+      {std::string(kBlock - 254, 'x') + k255 + k255, k255, "?", 2},
       // A carry that turns out to begin no occurrence, at the end of the
       // input, at a zero byte or at a line feed; or one that holds two.
-      {std::string(kBlock - 2, 'x') + "ab", "abc", "Z", 1000, 0},
-      {std::string(kBlock - 2, 'x') + "ab\0c\nabc"s, "abc", "Z", 1000, 1},
-      {std::string(kBlock - 2, 'x') + "ab\nc", "abc", "Z", 1000, 0},
-      {std::string(kBlock - 6, 'x') + "aXaXaX", "aX", "-", 1000, 3},
-      {std::string(kBlock - 1, 'a') + std::string(2 * kBlock, 'a') + "\n", "aaa", "b", 25000,
+      {std::string(kBlock - 2, 'x') + "ab", "abc", "Z", 0},
+      {std::string(kBlock - 2, 'x') + "ab\0c\nabc"s, "abc", "Z", 1},
+      {std::string(kBlock - 2, 'x') + "ab\nc", "abc", "Z", 0},
+      {std::string(kBlock - 6, 'x') + "aXaXaX", "aX", "-", 3},
+      {std::string(kBlock - 1, 'a') + std::string(2 * kBlock, 'a') + "\n", "aaa", "b",
        static_cast<std::int64_t>(kBlock) - 1},
       // A line feed only at the end of the find string.
-      {"a\r\nb\r\nc", "\r\n", "\n", 1000, 2},
-      {"a\nb\nc\n", "\nb", "", 1000, 0},
-      {std::string(kBlock - 1, 'a') + "\nb", "\nb", "", 1000, 0},
-      {"b\0b\n"s, "b", "X", 1000, 1},
+      {"a\r\nb\r\nc", "\r\n", "\n", 2},
+      {"a\nb\nc\n", "\nb", "", 0},
+      {std::string(kBlock - 1, 'a') + "\nb", "\nb", "", 0},
+      {"b\0b\n"s, "b", "X", 1},
   };
   for (const Row& row : rows) {
     for (bool ignore_case : {false, true}) {
@@ -281,8 +274,8 @@ TEST(SwapLines, LongLinesAndOccurrencesAcrossPiecesAndBlocks) {
       std::string expected =
           plain_swap(row.input, row.find, row.replacement, ignore_case, false, expected_total);
       EXPECT_EQ(expected_total, row.total) << row.find;
-      EXPECT_TRUE(swap_in_memory(row.input, row.find, row.replacement, ignore_case, row.limit,
-                                 false, total) == expected)
+      EXPECT_TRUE(swap_in_memory(row.input, row.find, row.replacement, ignore_case, false, total) ==
+                  expected)
           << row.find << " at " << row.input.size();
       EXPECT_EQ(total, expected_total) << row.find;
     }
@@ -311,14 +304,13 @@ TEST(SwapLines, ShortFindStringsAtEveryVectorWidth) {
       std::string replacement = round % 2 ? random_text(random, "abAB", find.size())
                                           : random_text(random, "ab", random() % 5);
       bool ignore_case = round % 3 == 1;
-      std::size_t limit = round % 3 == 2 ? 100 : 25000;
       std::int64_t expected_total = 0;
       std::string expected =
           plain_swap(input, find, replacement, ignore_case, false, expected_total);
       for (VectorWidth width : widths()) {
         std::int64_t total = 0;
         std::string got =
-            swap_in_memory(input, find, replacement, ignore_case, limit, false, total, width);
+            swap_in_memory(input, find, replacement, ignore_case, false, total, width);
         ASSERT_EQ(total, expected_total)
             << find << " / " << replacement << ", round " << round << ", " << name(width);
         ASSERT_TRUE(got == expected)
@@ -342,7 +334,7 @@ TEST(SwapLines, RunsOfAOneByteFindStringAtEveryOffset) {
     std::string expected = plain_swap(input, " ", replacement, false, false, expected_total);
     for (VectorWidth width : widths()) {
       std::int64_t total = 0;
-      std::string got = swap_in_memory(input, " ", replacement, false, 25000, false, total, width);
+      std::string got = swap_in_memory(input, " ", replacement, false, false, total, width);
       ASSERT_EQ(total, expected_total) << "'" << replacement << "', " << name(width);
       ASSERT_TRUE(got == expected) << "'" << replacement << "', " << name(width);
     }
