@@ -481,16 +481,18 @@ int parse_command_line(int argc, char** argv, TidySettings& settings) {
   int count = argc - 1;
   char** words = argv + 1;
   opterr = 0;
-  optind = 1;
+  optind = 0;  // a whole new start: getopt_long keeps its place in a word otherwise
   for (;;) {
     int value = getopt_long(count, words, set.letters.c_str(), set.longs.data(), nullptr);
     if (value == -1) break;
-    const char* typed = words[optind - 1];
+    // Every long option's value is 256 or more; a letter's is the letter. So
+    // optopt tells a long option from a letter, even inside a cluster of
+    // letters, where optind does not yet point past the word being read.
     if (value == '?') {
-      if (optopt != 0 && std::strncmp(typed, "--", 2) == 0)
+      if (optopt >= 256)
         usage_error(settings, "option '--%s' doesn't allow an argument",
                     entry_of(set, optopt)->name);
-      if (optopt == 0 || std::strncmp(typed, "--", 2) == 0) bad_long_option(settings, set, typed);
+      if (optopt == 0) bad_long_option(settings, set, words[optind - 1]);
       usage_error(settings, "invalid option -- '%c'", optopt);
     }
     if (value == ':') {
@@ -498,8 +500,7 @@ int parse_command_line(int argc, char** argv, TidySettings& settings) {
       // MinGW-w64's getopt_long says so of a value given to a flag too.
       if (entry->value == ValueKind::kNone)
         usage_error(settings, "option '--%s' doesn't allow an argument", entry->name);
-      if (std::strncmp(typed, "--", 2) == 0 || optopt >= 256)
-        usage_error(settings, "option '--%s' requires an argument", entry->name);
+      if (optopt >= 256) usage_error(settings, "option '--%s' requires an argument", entry->name);
       usage_error(settings, "option requires an argument -- '%c'", optopt);
     }
     take_option(settings, *entry_of(set, value), optarg);

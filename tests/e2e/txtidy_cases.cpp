@@ -222,6 +222,10 @@ const std::vector<Case>& cases() {
       usage("an unknown long option", {"margap", "--indent=4", "in.txt"},
             "unrecognized option '--indent=4'"),
       usage("an unknown short option", {"margap", "-C4", "in.txt"}, "invalid option -- 'C'"),
+      // Inside a cluster of letters, the word last passed may be a long
+      // option: it is not the one that went wrong.
+      usage("an unknown letter in a cluster after a long option", {"gaplin", "--check", "-xq"},
+            "invalid option -- 'x'", "gaplin"),
       usage("an option of another command", {"margap", "--tab-size=4"},
             "unrecognized option '--tab-size=4'"),
       usage("an ambiguous long option", {"gaplin", "--p=3"}, "option '--p=3' is ambiguous",
