@@ -23,33 +23,51 @@ namespace {  // each including source compiles its own copy, for its width
 constexpr char kPairs[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
 constexpr std::size_t kGroup = 64;
 
-// The most a group can write, with the 64 bytes that a copy may store past
-// its end: every byte a line end of ten pairs.
-constexpr std::size_t kGroupRoom = kGroup * (sizeof kPairs - 1) + kGroup;
+// The most a group can store: every byte a line end of ten pairs, and the
+// 65 bytes that a copy may store past its end.
+constexpr std::size_t kGroupRoom = kGroup * (sizeof kPairs - 1) + kGroup + 1;
 
 // Rewrites the group of n (1 to 64) bytes at p into `to` and returns the end
 // of what it wrote. `cut` marks the bytes that are not copied, `ends` those
-// of them that become the pairs: all of them with `kEveryCutEnds`. Copies
-// store 64 bytes wherever they start, and a line end stores all ten pairs,
-// of which it keeps `pair_bytes`: one store of a fixed size costs less than
-// one that fits. So up to 64 bytes past the returned end are overwritten,
-// and up to 64 bytes past the group are read: the block's slack covers them.
-template <class V, bool kEveryCutEnds>
-char* rewrite_group(const char* p, std::size_t n, std::uint64_t cut, std::uint64_t ends, char* to,
-                    std::size_t pair_bytes) {
-  std::size_t from = 0;
-  for (; cut != 0; cut &= cut - 1) {
-    std::size_t k = static_cast<std::size_t>(__builtin_ctzll(cut));
-    copy_64<V>(to, p + from);
-    to += k - from;
-    if (kEveryCutEnds || (ends >> k & 1) != 0) {
-      std::memcpy(to, kPairs, sizeof kPairs - 1);
-      to += pair_bytes;
-    }
-    from = k + 1;
+// of them that become the pairs: all of them with `kEveryCutEnds`. The group
+// is copied whole, and after each cut the bytes from the next one on again,
+// as far on as the pairs have moved them; a cut stores the first
+// `kPairStore` bytes of all ten pairs where it lies, of which it keeps
+// `pair_bytes`, and the next copy overwrites the rest. Stores of a fixed
+// size cost less than ones that fit.
+//
+// Unless cuts are rare (`kRareCuts`), the first two go without a branch on
+// whether they are there, one that is not there taken to lie at 64, past
+// the group, where it stores past the end only: most groups of text hold
+// one line end or two, and a loop over them would end where the processor
+// cannot foresee. So a group reads up to 65 bytes past the 64 at p, and
+// stores up to 65 bytes past where its output would end were it 64 bytes
+// long: the block's slack and kGroupRoom cover them.
+template <class V, bool kEveryCutEnds, bool kRareCuts, std::size_t kPairStore>
+[[gnu::always_inline]] inline char* rewrite_group(const char* p, std::size_t n, std::uint64_t cut,
+                                                  std::uint64_t ends, char* to,
+                                                  std::size_t pair_bytes) {
+  static_assert(kPairStore <= sizeof kPairs - 1);
+  copy_64<V>(to, p);
+  std::ptrdiff_t grown = 0;  // by how much the bytes written so far outgrow the group's
+  // The lowest cut of `left`, at k; with none, at 64.
+  auto rewrite_cut = [&](std::uint64_t left) {
+    const auto k = static_cast<std::size_t>(__builtin_ctzll(left | std::uint64_t{1} << 63)) +
+                   static_cast<std::size_t>(left == 0);
+    std::memcpy(to + grown + k, kPairs, kPairStore);
+    const bool ends_line = kEveryCutEnds || (ends & left & -left) != 0;
+    grown += static_cast<std::ptrdiff_t>(left != 0) *
+             (static_cast<std::ptrdiff_t>(ends_line ? pair_bytes : 0) - 1);
+    copy_64<V>(to + grown + k + 1, p + k + 1);
+  };
+  const std::uint64_t second = cut & (cut - 1);
+  if (!kRareCuts && (second & (second - 1)) == 0) {
+    rewrite_cut(cut);
+    rewrite_cut(second);
+  } else {
+    for (; cut != 0; cut &= cut - 1) rewrite_cut(cut);
   }
-  copy_64<V>(to, p + from);
-  return to + (n - from);
+  return to + grown + static_cast<std::ptrdiff_t>(n);
 }
 
 // The line ends of the group of n bytes at p: `cut` and `ends` as above.
@@ -86,6 +104,9 @@ void find_line_ends(const char* p, std::size_t n, std::uint64_t& cr_before, std:
 template <class V, bool kCrLfStays, bool kHasCr>
 void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t pair_bytes) {
   constexpr bool kEveryCutEnds = kCrLfStays || !kHasCr;
+  // Where a CR LF stays, a block with CRs is most likely all CR LFs.
+  constexpr bool kRareCuts = kCrLfStays && kHasCr;
+  constexpr std::size_t kPairStore = kCrLfStays ? 2 : sizeof kPairs - 1;
   if (kCrLfStays) pair_bytes = 2;  // a constant spares a multiplication
   std::uint64_t cr_before = 0, cut, ends;
   while (p < stop) {
@@ -93,7 +114,8 @@ void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t
     char* const to_limit = out.block + kBlockSize - kGroupRoom;
     for (; stop - p >= 64 && to <= to_limit; p += kGroup) {
       find_line_ends<V, kCrLfStays, kHasCr>(p, kGroup, cr_before, cut, ends);
-      to = rewrite_group<V, kEveryCutEnds>(p, kGroup, cut, ends, to, pair_bytes);
+      to = rewrite_group<V, kEveryCutEnds, kRareCuts, kPairStore>(p, kGroup, cut, ends, to,
+                                                                  pair_bytes);
     }
     out.len = static_cast<std::size_t>(to - out.block);
     if (p == stop) break;
@@ -101,7 +123,8 @@ void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t
     char spill[kGroupRoom];
     std::size_t n = stop - p < 64 ? static_cast<std::size_t>(stop - p) : kGroup;
     find_line_ends<V, kCrLfStays, kHasCr>(p, n, cr_before, cut, ends);
-    char* end = rewrite_group<V, kEveryCutEnds>(p, n, cut, ends, spill, pair_bytes);
+    char* end =
+        rewrite_group<V, kEveryCutEnds, kRareCuts, kPairStore>(p, n, cut, ends, spill, pair_bytes);
     put_bytes_called(out, spill, static_cast<std::size_t>(end - spill));
     p += n;
   }
