@@ -72,19 +72,20 @@ template <class V, bool kEveryCutEnds, bool kRareCuts, std::size_t kPairStore>
 
 // The line ends of the group of n bytes at p: `cut` and `ends` as above.
 // `cr_before` is 1 when the byte before the group is a CR, and becomes that
-// of the next group. Without `kHasCr` the block holds no CR. With
+// of the next group. Without `kHasCr` no CR comes before the group, and
+// false is returned, nothing else told, when the group holds one. With
 // `kCrLfStays` (one pair a line end) a CR LF is copied as it stands, so only
 // lone CRs and LFs are cut.
 template <class V, bool kCrLfStays, bool kHasCr>
-void find_line_ends(const char* p, std::size_t n, std::uint64_t& cr_before, std::uint64_t& cut,
+bool find_line_ends(const char* p, std::size_t n, std::uint64_t& cr_before, std::uint64_t& cut,
                     std::uint64_t& ends) {
   std::uint64_t in_group = n == kGroup ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
   std::uint64_t lfs = byte_bits_64<V>(p, '\n') & in_group;
+  std::uint64_t crs = byte_bits_64<V>(p, '\r') & in_group;
   if (!kHasCr) {
     cut = ends = lfs;
-    return;
+    return crs == 0;
   }
-  std::uint64_t crs = byte_bits_64<V>(p, '\r') & in_group;
   // An LF right after a CR is part of its line end; p[n] past the block's
   // end is slack, never an LF, so a CR there stays a line end of its own.
   std::uint64_t lf_after_cr = lfs & (crs << 1 | cr_before);
@@ -96,13 +97,17 @@ void find_line_ends(const char* p, std::size_t n, std::uint64_t& cr_before, std:
     ends = crs | (lfs & ~lf_after_cr);
     cut = crs | lfs;
   }
+  return true;
 }
 
 // Rewrites the block's bytes [p, stop) a group at a time. Groups go straight
 // into the output block while it has room for them, and otherwise through a
 // small block of their own, so that the output is written in whole blocks.
+// Returns where it stopped: without `kHasCr`, where the first group that
+// holds a CR begins, and otherwise `stop`.
 template <class V, bool kCrLfStays, bool kHasCr>
-void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t pair_bytes) {
+const char* rewrite_groups(const char* p, const char* stop, OutStream& out,
+                           std::size_t pair_bytes) {
   constexpr bool kEveryCutEnds = kCrLfStays || !kHasCr;
   // Where a CR LF stays, a block with CRs is most likely all CR LFs.
   constexpr bool kRareCuts = kCrLfStays && kHasCr;
@@ -113,7 +118,10 @@ void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t
     char* to = out.block + out.len;
     char* const to_limit = out.block + kBlockSize - kGroupRoom;
     for (; stop - p >= 64 && to <= to_limit; p += kGroup) {
-      find_line_ends<V, kCrLfStays, kHasCr>(p, kGroup, cr_before, cut, ends);
+      if (!find_line_ends<V, kCrLfStays, kHasCr>(p, kGroup, cr_before, cut, ends)) {
+        out.len = static_cast<std::size_t>(to - out.block);
+        return p;
+      }
       to = rewrite_group<V, kEveryCutEnds, kRareCuts, kPairStore>(p, kGroup, cut, ends, to,
                                                                   pair_bytes);
     }
@@ -122,12 +130,13 @@ void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t
 
     char spill[kGroupRoom];
     std::size_t n = stop - p < 64 ? static_cast<std::size_t>(stop - p) : kGroup;
-    find_line_ends<V, kCrLfStays, kHasCr>(p, n, cr_before, cut, ends);
+    if (!find_line_ends<V, kCrLfStays, kHasCr>(p, n, cr_before, cut, ends)) return p;
     char* end =
         rewrite_group<V, kEveryCutEnds, kRareCuts, kPairStore>(p, n, cut, ends, spill, pair_bytes);
     put_bytes_called(out, spill, static_cast<std::size_t>(end - spill));
     p += n;
   }
+  return stop;
 }
 
 // Rewrites the bytes [p, stop) of a block; `after_cr` tells whether its last
@@ -135,12 +144,10 @@ void rewrite_groups(const char* p, const char* stop, OutStream& out, std::size_t
 template <class V, bool kCrLfStays>
 void rewrite_block(const char* p, const char* stop, OutStream& out, std::size_t pair_bytes,
                    bool& after_cr) {
-  // Text with LF line ends holds no CR at all: one look per block spares the
-  // search for them in every group.
-  if (std::memchr(p, '\r', static_cast<std::size_t>(stop - p)) == nullptr) {
-    rewrite_groups<V, kCrLfStays, false>(p, stop, out, pair_bytes);
-    return;
-  }
+  // Text with LF line ends holds no CR at all: the groups before the first
+  // CR of a block, all of them in such text, go by their LFs alone.
+  p = rewrite_groups<V, kCrLfStays, false>(p, stop, out, pair_bytes);
+  if (p == stop) return;
   rewrite_groups<V, kCrLfStays, true>(p, stop, out, pair_bytes);
   after_cr = stop[-1] == '\r';
 }
