@@ -57,46 +57,32 @@ void find_group_bits_fast(const char* p, std::size_t groups, unsigned wants, Gro
   }
 }
 
-// Bit i set where bits i to i + count - 1 are all set, for a count from 1
-// to 8.
-inline unsigned __int128 runs_of(unsigned __int128 bits, int count) {
-  int have = 1;
-  for (; 2 * have <= count; have *= 2) bits &= bits >> have;
-  if (have < count) bits &= bits >> (count - have);
-  return bits;
-}
-
-// find_lead_plain 64 bytes a step: the line feeds of a group and whether
-// the byte after each is the lead byte; with a run of more than one, whether
-// so many follow, from the bits of that byte in the group and in the 16
-// bytes after it, when they lie before `stop`.
+// find_lead_plain 64 bytes a step: the line feeds of a group after which
+// both the first and the count-th byte are the lead byte, each of which is
+// then checked for the whole run, eight bytes at once. Lines that begin with
+// a shorter run mostly fail the first look already, and a step goes the same
+// way for nearly every group, wherever lines begin with the byte.
 template <class V>
 const char* find_lead_of(unsigned char byte, int count, const char* from, const char* stop) {
-  constexpr int kSteps = 64 / V::kBytes;
   const typename V::Vector lf = V::splat('\n');
   const typename V::Vector lead = V::splat(static_cast<char>(byte));
+  const std::uint64_t all = ~std::uint64_t{0};
+  const std::uint64_t wanted = 0x0101010101010101 * byte;
+  const std::uint64_t first = count < 8 ? ~(all << 8 * count) : all;  // the run's bytes of a word
   for (const char* group = from; group < stop; group += 64) {
-    typename V::Vector starting[kSteps], found[kSteps];
-    typename V::Vector any = V::splat(0);
-    for (int i = 0; i < kSteps; ++i) {
-      starting[i] = V::equal(V::load(group + i * V::kBytes + 1), lead);
-      found[i] = V::both(V::equal(V::load(group + i * V::kBytes), lf), starting[i]);
-      any = V::either(any, found[i]);
-    }
-    if (V::top_bits(any) == 0) continue;
     std::uint64_t bits = 0;
-    for (int i = 0; i < kSteps; ++i) bits |= std::uint64_t{V::top_bits(found[i])} << i * V::kBytes;
-    if (count > 1) {
-      // Bit i for byte i + 1.
-      std::uint64_t next = 0, after = 0;
-      for (int i = 0; i < kSteps; ++i)
-        next |= std::uint64_t{V::top_bits(starting[i])} << i * V::kBytes;
-      if (group + 64 < stop) after = V::top_bits(V::equal(V::load(group + 65), lead));
-      bits &= static_cast<std::uint64_t>(
-          runs_of(next | static_cast<unsigned __int128>(after) << 64, count));
-      if (bits == 0) continue;
+    for (int i = 0; i < 64; i += V::kBytes) {
+      const typename V::Vector ends =
+          V::both(V::equal(V::load(group + i), lf), V::equal(V::load(group + i + 1), lead));
+      bits |= std::uint64_t{V::top_bits(V::both(ends, V::equal(V::load(group + i + count), lead)))}
+              << i;
     }
-    return group + __builtin_ctzll(bits) + 1;
+    for (; bits != 0; bits &= bits - 1) {
+      const char* const line = group + __builtin_ctzll(bits) + 1;
+      std::uint64_t word;
+      std::memcpy(&word, line, 8);  // little-endian, as every processor with these vectors
+      if (((word ^ wanted) & first) == 0) return line;
+    }
   }
   return stop;
 }
