@@ -34,6 +34,11 @@ template <bool kCheck, class LineTest>
     Separation& state, const LineTest& test, const LineHints& hints, const SeparationPaths& paths,
     const char* line, const char* const stop, OutStream& out) {
   BlockLines lines(state, line, out);
+  // The line feeds of the 64 bytes from `window` on, which may reach into
+  // the block's slack: runs of lines that are all judged, as in indented
+  // blocks of short lines, find their line feeds there, not by a call each.
+  const char* window = line;
+  std::uint64_t feeds = 0;
   for (;;) {
     if (!lines.pending && !begins_with_lead(hints, lines.line)) {
       const char* next = paths.find_lead(hints.lead_byte, hints.lead_count, lines.line, stop);
@@ -48,10 +53,26 @@ template <bool kCheck, class LineTest>
       lines.pass_over(to);
       if (next >= stop) break;
     }
-    const void* lf = std::memchr(lines.line, '\n', static_cast<std::size_t>(stop - lines.line));
-    if (lf == nullptr) break;
+    auto at = static_cast<std::size_t>(lines.line - window);
+    if (at >= 64 || feeds >> at == 0) {
+      GroupBits bits;
+      paths.find_bits(lines.line, 1, kFeeds, &bits);
+      window = lines.line;
+      feeds = bits.feeds;
+      at = 0;
+    }
+    const char* lf;
+    if (feeds >> at != 0) {
+      lf = window + at + __builtin_ctzll(feeds >> at);
+    } else {
+      const char* const past = window + 64;
+      lf = past >= stop ? nullptr
+                        : static_cast<const char*>(
+                              std::memchr(past, '\n', static_cast<std::size_t>(stop - past)));
+      if (lf == nullptr) break;
+    }
     lines.start_group();
-    lines.judge(test, static_cast<const char*>(lf), kUncounted);
+    lines.judge(test, lf, kUncounted);
   }
   return lines.finish(state);
 }
