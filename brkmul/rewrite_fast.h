@@ -36,32 +36,35 @@ constexpr std::size_t kGroupRoom = kGroup * (sizeof kPairs - 1) + kGroup + 1;
 // `pair_bytes`, and the next copy overwrites the rest. Stores of a fixed
 // size cost less than ones that fit.
 //
-// Unless cuts are rare (`kRareCuts`), the first two go without a branch on
+// In LF text (`kStraight`) the first two cuts go without a branch on
 // whether they are there, one that is not there taken to lie at 64, past
-// the group, where it stores past the end only: most groups of text hold
-// one line end or two, and a loop over them would end where the processor
-// cannot foresee. So a group reads up to 65 bytes past the 64 at p, and
-// stores up to 65 bytes past where its output would end were it 64 bytes
-// long: the block's slack and kGroupRoom cover them.
-template <class V, bool kEveryCutEnds, bool kRareCuts, std::size_t kPairStore>
+// the group, where it stores past the end only: most groups of such text
+// hold one line end or two, and a loop over them would end where the
+// processor cannot foresee. So a group reads up to 65 bytes past the 64 at
+// p, and stores up to 65 bytes past where its output would end were it 64
+// bytes long: the block's slack and kGroupRoom cover them.
+template <class V, bool kEveryCutEnds, bool kStraight, std::size_t kPairStore>
 [[gnu::always_inline]] inline char* rewrite_group(const char* p, std::size_t n, std::uint64_t cut,
                                                   std::uint64_t ends, char* to,
                                                   std::size_t pair_bytes) {
   static_assert(kPairStore <= sizeof kPairs - 1);
+  static_assert(kEveryCutEnds || !kStraight);
   copy_64<V>(to, p);
   std::ptrdiff_t grown = 0;  // by how much the bytes written so far outgrow the group's
   // The lowest cut of `left`, at k; with none, at 64.
   auto rewrite_cut = [&](std::uint64_t left) {
     const auto k = static_cast<std::size_t>(__builtin_ctzll(left | std::uint64_t{1} << 63)) +
                    static_cast<std::size_t>(left == 0);
-    std::memcpy(to + grown + k, kPairs, kPairStore);
-    const bool ends_line = kEveryCutEnds || (ends & left & -left) != 0;
-    grown += static_cast<std::ptrdiff_t>(left != 0) *
-             (static_cast<std::ptrdiff_t>(ends_line ? pair_bytes : 0) - 1);
+    const auto there = static_cast<std::ptrdiff_t>(left != 0);
+    if (kEveryCutEnds || (ends >> k & 1) != 0) {
+      std::memcpy(to + grown + k, kPairs, kPairStore);
+      grown += there * static_cast<std::ptrdiff_t>(pair_bytes);
+    }
+    grown -= there;
     copy_64<V>(to + grown + k + 1, p + k + 1);
   };
   const std::uint64_t second = cut & (cut - 1);
-  if (!kRareCuts && (second & (second - 1)) == 0) {
+  if (kStraight && (second & (second - 1)) == 0) {
     rewrite_cut(cut);
     rewrite_cut(second);
   } else {
@@ -109,8 +112,9 @@ template <class V, bool kCrLfStays, bool kHasCr>
 const char* rewrite_groups(const char* p, const char* stop, OutStream& out,
                            std::size_t pair_bytes) {
   constexpr bool kEveryCutEnds = kCrLfStays || !kHasCr;
-  // Where a CR LF stays, a block with CRs is most likely all CR LFs.
-  constexpr bool kRareCuts = kCrLfStays && kHasCr;
+  // In a block with CRs, most likely all CR LFs, a group holds no cut as a
+  // rule where a CR LF stays, and two a line where it goes.
+  constexpr bool kStraight = !kHasCr;
   constexpr std::size_t kPairStore = kCrLfStays ? 2 : sizeof kPairs - 1;
   if (kCrLfStays) pair_bytes = 2;  // a constant spares a multiplication
   std::uint64_t cr_before = 0, cut, ends;
@@ -122,7 +126,7 @@ const char* rewrite_groups(const char* p, const char* stop, OutStream& out,
         out.len = static_cast<std::size_t>(to - out.block);
         return p;
       }
-      to = rewrite_group<V, kEveryCutEnds, kRareCuts, kPairStore>(p, kGroup, cut, ends, to,
+      to = rewrite_group<V, kEveryCutEnds, kStraight, kPairStore>(p, kGroup, cut, ends, to,
                                                                   pair_bytes);
     }
     out.len = static_cast<std::size_t>(to - out.block);
@@ -132,7 +136,7 @@ const char* rewrite_groups(const char* p, const char* stop, OutStream& out,
     std::size_t n = stop - p < 64 ? static_cast<std::size_t>(stop - p) : kGroup;
     if (!find_line_ends<V, kCrLfStays, kHasCr>(p, n, cr_before, cut, ends)) return p;
     char* end =
-        rewrite_group<V, kEveryCutEnds, kRareCuts, kPairStore>(p, n, cut, ends, spill, pair_bytes);
+        rewrite_group<V, kEveryCutEnds, kStraight, kPairStore>(p, n, cut, ends, spill, pair_bytes);
     put_bytes_called(out, spill, static_cast<std::size_t>(end - spill));
     p += n;
   }
