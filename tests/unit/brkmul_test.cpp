@@ -163,3 +163,24 @@ TEST(RewriteLineEnds, NoPairsDropRunsOfLineEndsAtEveryOffset) {
     ASSERT_EQ(rewrite(lines, 0, width), kept) << name(width) << ", across a block";
   }
 }
+
+// A block of LF text goes by its LFs alone up to the group that holds its
+// first CR, and from that group on by both: a lone CR, a CR LF or an LF CR
+// at every offset around the ends of groups, in lines of LF text of every
+// length, with every width.
+TEST(RewriteLineEnds, FirstCarriageReturnOfABlockAtEveryOffset) {
+  std::string lf_text;
+  for (std::size_t length = 0; lf_text.size() < 200; length = (length + 7) % 23)
+    lf_text += std::string(length, 'x') + "\n";
+  for (const std::string piece : {"\r", "\r\n", "\n\r", "\r\r"}) {
+    for (std::size_t at = 0; at < 140; ++at) {
+      const std::string input = lf_text.substr(0, at) + piece + lf_text.substr(at);
+      for (int eols : {1, 2}) {
+        const std::string plain = rewrite(input, eols, VectorWidth::kPlain);
+        for (VectorWidth width : widths())
+          ASSERT_EQ(rewrite(input, eols, width), plain)
+              << name(width) << ", N " << eols << ", " << piece.size() << " bytes at " << at;
+      }
+    }
+  }
+}
