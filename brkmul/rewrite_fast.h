@@ -31,10 +31,11 @@ constexpr std::size_t kGroupRoom = kGroup * (sizeof kPairs - 1) + kGroup + 1;
 // of what it wrote. `cut` marks the bytes that are not copied, `ends` those
 // of them that become the pairs: all of them with `kEveryCutEnds`. The group
 // is copied whole, and after each cut the bytes from the next one on again,
-// as far on as the pairs have moved them; a cut stores the first
-// `kPairStore` bytes of all ten pairs where it lies, of which it keeps
-// `pair_bytes`, and the next copy overwrites the rest. Stores of a fixed
-// size cost less than ones that fit.
+// as far on as the pairs have moved them; a cut that ends a line stores the
+// first `kPairStore` bytes of all ten pairs where it lies, of which it keeps
+// `pair_bytes`, and the next copy overwrites the rest, while one that does
+// not, an LF dropped after a CR, stores nothing. Stores of a fixed size cost
+// less than ones that fit.
 //
 // In LF text (`kStraight`) the first two cuts go without a branch on
 // whether they are there, one that is not there taken to lie at 64, past
