@@ -51,14 +51,17 @@ struct LineHints {
   const LineHead* heads = nullptr;
   std::size_t head_count = 0;
 
-  // Short lines told by their size (short_by_size.h): every line that is
-  // not blank and holds at most this many bytes, its line feed included,
-  // passes.
+  // Short lines told by their size (short_by_size.h): a line's span is its
+  // bytes from the first that is not white, or from its first byte with
+  // spans_from_start, to the last that is not white. Every line that is not
+  // blank and whose span holds fewer than passes_within bytes passes; so
+  // does every such line of at most passes_within bytes, its line feed
+  // included.
   std::size_t passes_within = 0;
-  // With passes_within and counts_continuations: every line that holds more
-  // than this many marks, bytes that are neither white nor continuation
-  // bytes, fails.
-  std::size_t fails_beyond = SIZE_MAX;
+  bool spans_from_start = false;
+  // With passes_within and counts_continuations: every line whose span holds
+  // passes_within bytes or more, none of them a continuation byte, fails.
+  bool fails_wider = false;
   // The test reads the count of continuation bytes, and gives the same
   // verdict with it as without.
   bool counts_continuations = false;

@@ -1,20 +1,22 @@
 // The strategy for short lines told by their size: when every line that is
-// not blank and holds at most LineHints::passes_within bytes passes, the loop
-// goes a chunk of groups at a time in blocks of short lines: it finds the
-// chunk's bits, judges the lines that end in each group and marks where pairs
-// go, then writes what it has judged with the pairs. The first line to end in
-// a group may have begun before it and is judged by the program's test. The
-// lines after it that end in the group are shorter than 64 bytes and are
-// judged from the group's bits, all at once, by the rule: a pair goes before
-// each that is not blank and follows one that passes, and each passes unless
-// it is blank. A line is not blank when it holds a byte that is not white
-// before its line feed, so when it begins with one. Where passes_within is
-// below 63, a line of those that is not blank and holds more bytes is judged
-// by the test: the rule then goes on the blank lines and the short ones, and
-// pays a test only for the others. With LineHints::counts_continuations the
-// test is told the count of each line's continuation bytes, in this loop (all
-// but the lines the test judges after the rule) and in the loop of longer
-// lines below.
+// not blank and whose span (LineHints) holds fewer than passes_within bytes
+// passes, the loop goes a chunk of groups at a time in blocks of short lines:
+// it finds the chunk's bits, judges the lines that end in each group and
+// marks where pairs go, then writes what it has judged with the pairs. The
+// first line to end in a group may have begun before it; its span is told by
+// its first and last bytes that are not white, carried from group to group,
+// and the test judges it only where the span does not. The lines after it
+// that end in the group are shorter than 64 bytes and are judged from the
+// group's bits, all at once, by the rule: a pair goes before each that is not
+// blank and follows one that passes, and each passes unless it is blank. A
+// line is not blank when it holds a byte that is not white before its line
+// feed, so when it begins with one. Where passes_within is below 63, the
+// span of a line of those is told by spreading its first byte that is not
+// white over passes_within - 1 bits: a byte that is not white past them
+// makes it wider. With LineHints::fails_wider a wider line without
+// continuation bytes fails, and the test judges only the others. With
+// LineHints::counts_continuations the test is told the count of each line's
+// continuation bytes, in this loop and in the loop of longer lines below.
 #pragma once
 
 #include <algorithm>
@@ -27,49 +29,73 @@
 #include "frame/separate_groups.h"
 #include "frame/stream.h"
 
-// The bits of the bytes that follow a line feed of `feeds` by 1 to `within`
-// bytes, `within` from 1 to 62: a line that ends at one of them, begun in the
-// group, holds at most `within` bytes.
-inline std::uint64_t within_reach(std::uint64_t feeds, std::size_t within) {
-  std::uint64_t reach = feeds << 1;
-  for (std::size_t covered = 1; covered < within;) {
-    const std::size_t shift = std::min(covered, within - covered);
+// The bits of `firsts` spread up over `count` bits each, the bit itself and
+// the count - 1 above it, for a count from 0 to 63.
+inline std::uint64_t spread_up(std::uint64_t firsts, std::size_t count) {
+  if (count == 0) return 0;
+  std::uint64_t reach = firsts;
+  for (std::size_t covered = 1; covered < count;) {
+    const std::size_t shift = std::min(covered, count - covered);
     reach |= reach << shift;
     covered += shift;
   }
   return reach;
 }
 
+// Bit e of the line feeds `feeds` set where the line that ends at e and
+// begins in the group holds a byte of `bytes`, none of them a line feed: the
+// carry of each such byte runs up through the line's other bytes to its line
+// feed, and no further.
+inline std::uint64_t lines_holding(std::uint64_t feeds, std::uint64_t bytes) {
+  return (~feeds + bytes) & feeds;
+}
+
+// `yes` where `which` holds and `no` otherwise, without a branch.
+inline std::size_t pick(bool which, std::size_t yes, std::size_t no) {
+  const std::size_t mask = 0 - static_cast<std::size_t>(which);
+  return (yes & mask) | (no & ~mask);
+}
+
 // Of the lines that end at the line feeds `ends` of a group, none of them its
-// first, those that hold more than `within` bytes and fail: with `kCounts`,
-// told by LineHints::fails_beyond, `beyond`, where it tells, and otherwise
-// by the test, told the count of the line's continuation bytes; the bit of a
-// line is that of its line feed.
+// first, those that pass the test, told the count of their continuation
+// bytes with `kCounts`; the bit of a line is that of its line feed.
 template <bool kCheck, bool kCounts, class LineTest>
-std::uint64_t failing_long_lines(const LineTest& test, std::size_t within, std::size_t beyond,
-                                 const char* group, const GroupBits& bits, std::uint64_t ends) {
-  std::uint64_t failing = 0;
+std::uint64_t passing_by_test(const LineTest& test, const char* group, const GroupBits& bits,
+                              std::uint64_t ends) {
+  std::uint64_t passing = 0;
   for (; ends != 0; ends &= ends - 1) {
     const int lf = __builtin_ctzll(ends);
     const int before = 63 - __builtin_clzll(bits.feeds & ((std::uint64_t{1} << lf) - 1));
     const auto bytes = static_cast<std::size_t>(lf - before);
-    if (bytes <= within) continue;
     const char* const text = group + before + 1;
     std::size_t count = kUncounted;
     if constexpr (kCounts) {
       const std::uint64_t upto = (std::uint64_t{2} << lf) - (std::uint64_t{2} << before);
-      if (count_bits(~bits.white & ~bits.continuations & upto) > beyond) {
-        if constexpr (kCheck) check_cannot_pass("lines beyond their marks", test, text, bytes);
-        failing |= std::uint64_t{1} << lf;
-        continue;
-      }
       count = count_bits(bits.continuations & upto);
       if (kCheck && test.whole(text, bytes, count) != test.whole(text, bytes, kUncounted))
         hint_failed("continuation counts", text, bytes);
     }
-    if (!test.whole(text, bytes, count)) failing |= std::uint64_t{1} << lf;
+    if (test.whole(text, bytes, count)) passing |= std::uint64_t{1} << lf;
   }
-  return failing;
+  return passing;
+}
+
+// In the builds that check hints: of the lines that end at the line feeds
+// `filled` of a group, not blank and none of them its first, those of
+// `passing` pass the test and the others fail.
+template <class LineTest>
+void check_short_lines(const LineTest& test, const char* group, std::uint64_t feeds,
+                       std::uint64_t filled, std::uint64_t passing) {
+  for (; filled != 0; filled &= filled - 1) {
+    const int lf = __builtin_ctzll(filled);
+    const int before = 63 - __builtin_clzll(feeds & ((std::uint64_t{1} << lf) - 1));
+    const auto bytes = static_cast<std::size_t>(lf - before);
+    const char* const text = group + before + 1;
+    if ((passing >> lf & 1) != 0)
+      check_passes("short lines", test, text, bytes);
+    else
+      check_cannot_pass("short lines", test, text, bytes);
+  }
 }
 
 // The loop of short lines. It needs no hints but its own and is compiled
@@ -78,7 +104,7 @@ std::uint64_t failing_long_lines(const LineTest& test, std::size_t within, std::
 // continuation bytes.
 template <bool kCheck, bool kCounts, class LineTest>
 [[gnu::always_inline]] inline const char* separate_short_clean_lines(
-    Separation& state, const LineTest& test, std::size_t within, std::size_t beyond,
+    Separation& state, const LineTest& test, std::size_t within, bool from_start, bool fails_wider,
     const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
   bool pending = state.pending;
   std::int64_t inserted = state.inserted;
@@ -88,8 +114,12 @@ template <bool kCheck, bool kCounts, class LineTest>
   const char* written = line;  // what lies before is in the output
   bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
   constexpr unsigned kWants = kWhite | (kCounts ? kContinuations : 0u);
-  std::size_t line_continuations = 0;  // of `line` in the groups before
-  bool line_white = true;              // `line` is all white in the groups before
+  // Of `line` in the groups before: its continuation bytes, whether it is
+  // all white, and if not, its first and last bytes that are not white.
+  // The two are offsets from the start of the next group, which wrap.
+  std::size_t line_continuations = 0;
+  bool line_white = true;
+  std::size_t line_first = 0, line_last = 0;
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
@@ -100,64 +130,93 @@ template <bool kCheck, bool kCounts, class LineTest>
       const std::uint64_t feeds = bits[g].feeds;
       const std::uint64_t continuations = bits[g].continuations;
       const std::uint64_t white = bits[g].white;
+      const char* const group = chunk + 64 * g;
+      constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
       if (feeds == 0) {
         if (kCounts && continuations != 0) line_continuations += count_bits(continuations);
-        line_white &= white == ~std::uint64_t{0};
+        if (white != ~std::uint64_t{0}) {
+          if (line_white) line_first = static_cast<std::size_t>(__builtin_ctzll(~white));
+          line_last = static_cast<std::size_t>(63 - __builtin_clzll(~white));
+          line_white = false;
+        }
+        line_first -= 64;
+        line_last -= 64;
         continue;
       }
-      const char* const group = chunk + 64 * g;
       const int first_lf = __builtin_ctzll(feeds);
       const std::size_t size = static_cast<std::size_t>(group + first_lf - line) + 1;
-      // The first line begins at the group's start or before it; its line
-      // feed is white too.
-      const std::uint64_t upto = (std::uint64_t{2} << first_lf) - 1;
-      const bool blank = line_white & ((white & upto) == upto);
+      // The first line begins at the group's start or before it; it is judged
+      // by its span where that tells, and by the test otherwise.
+      const std::uint64_t head = ~white & ((std::uint64_t{1} << first_lf) - 1);
+      const bool blank = line_white & (head == 0);
       if (const bool pair = pending & !blank; line < chunk) {
         pair_first |= pair;
       } else {
         const auto k = static_cast<std::size_t>(line - chunk);
         breaks[k / 64] |= std::uint64_t{pair} << k % 64;
       }
-      if constexpr (kCounts) {
-        const std::size_t count =
-            line_continuations +
-            (continuations == 0 ? 0
-                                : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
-        pending = !blank && test.whole(line, size, count);
-      } else {
-        pending = !blank && test.whole(line, size, kUncounted);
+      {
+        // Chosen without a branch, since where white lines lie is no pattern.
+        const std::size_t start = static_cast<std::size_t>(line - group);  // wraps
+        const std::size_t first =
+            from_start ? start
+                       : pick(line_white, static_cast<std::size_t>(__builtin_ctzll(head | kTop)),
+                              line_first);
+        const std::size_t last =
+            pick(head != 0, static_cast<std::size_t>(63 - __builtin_clzll(head | 1)), line_last);
+        std::size_t count = kUncounted;
+        if constexpr (kCounts)
+          count = line_continuations +
+                  (continuations == 0
+                       ? 0
+                       : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
+        const bool passes = last - first < within - 1;
+        const bool fails = kCounts && fails_wider && count == 0;
+        if (!blank & !passes & !fails) {
+          pending = test.whole(line, size, count);
+          if (kCheck && kCounts && pending != test.whole(line, size, kUncounted))
+            hint_failed("continuation counts", line, size);
+        } else {
+          if (kCheck && !blank) {
+            if (passes)
+              check_passes("short lines", test, line, size);
+            else
+              check_cannot_pass("short lines", test, line, size);
+          }
+          pending = !blank & passes;
+        }
       }
       line = group + first_lf + 1;
       const std::uint64_t ends = feeds & (feeds - 1);  // of the lines judged by bits
-      const int last_lf = ends == 0 ? first_lf : 63 - __builtin_clzll(ends);
+      const int last_lf = 63 - __builtin_clzll(feeds);
       if constexpr (kCounts)
-        line_continuations =
-            last_lf == 63 || continuations == 0 ? 0 : count_bits(continuations >> (last_lf + 1));
-      const std::uint64_t past = ~std::uint64_t{0} << last_lf << 1;  // the line after the last
-      line_white = (white & past) == past;
+        line_continuations = continuations == 0 ? 0 : count_bits(continuations >> last_lf >> 1);
+      // The line after the last line feed.
+      const std::uint64_t tail = ~white & (~std::uint64_t{0} << last_lf << 1);
+      line_white = tail == 0;
+      line_first = static_cast<std::size_t>(__builtin_ctzll(tail | kTop)) - 64;
+      line_last = static_cast<std::size_t>(63 - __builtin_clzll(tail | 1)) - 64;
       if (ends == 0) continue;
-      if constexpr (kCheck) {
-        const char* from = group + first_lf + 1;
-        for (std::uint64_t e = ends; e != 0; e &= e - 1) {
-          const char* const lf = group + __builtin_ctzll(e);
-          const auto bytes = static_cast<std::size_t>(lf - from) + 1;
-          if (bytes <= within && white_prefix(from, bytes) < bytes)
-            check_passes("short lines", test, from, bytes);
-          from = lf + 1;
-        }
-      }
       const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << last_lf)) << 1;
       // The borrow of each begin clears the first byte from it on that is
       // text or the line feed: the line feed stays set for a line of text.
       const std::uint64_t text = ~white | feeds;
       const std::uint64_t filled_ends = (text - begins) & ends;  // of the lines not blank
-      std::uint64_t passing = filled_ends | std::uint64_t{pending} << first_lf;
+      std::uint64_t passing = filled_ends;
       if (within < 63) {
-        const std::uint64_t long_ends = filled_ends & ~within_reach(feeds, within);
-        if (long_ends != 0)
-          passing &=
-              ~failing_long_lines<kCheck, kCounts>(test, within, beyond, group, bits[g], long_ends);
+        // The carry of each begin through the white bytes after it lands on
+        // the line's first other byte, or on its line feed.
+        const std::uint64_t firsts = from_start ? begins : ((white & ~feeds) + begins) & ~white;
+        const std::uint64_t wide =
+            lines_holding(feeds, ~white & ~spread_up(firsts, within - 1)) & filled_ends;
+        passing &= ~wide;
+        std::uint64_t undecided = wide;
+        if (kCounts && fails_wider) undecided &= lines_holding(feeds, continuations);
+        if (undecided != 0)
+          passing |= passing_by_test<kCheck, kCounts>(test, group, bits[g], undecided);
       }
+      if constexpr (kCheck) check_short_lines(test, group, feeds, filled_ends, passing);
+      passing |= std::uint64_t{pending} << first_lf;
       // Bit e where the line after the line feed at e is not blank.
       const std::uint64_t filled_after = filled[g];
       breaks[g] |= (filled_after & passing) << 1;
@@ -191,10 +250,10 @@ template <bool kCheck, bool kCounts, class LineTest>
 
 template <bool kCheck, bool kCounts, class LineTest>
 [[gnu::noinline]] const char* separate_short_lines_out_of_line(
-    Separation& state, const LineTest& test, std::size_t within, std::size_t beyond,
+    Separation& state, const LineTest& test, std::size_t within, bool from_start, bool fails_wider,
     const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
-  return separate_short_clean_lines<kCheck, kCounts>(state, test, within, beyond, paths, line, stop,
-                                                     out);
+  return separate_short_clean_lines<kCheck, kCounts>(state, test, within, from_start, fails_wider,
+                                                     paths, line, stop, out);
 }
 
 // Whether block[line, stop) holds bytes above 127, as far as its first 4 KiB
@@ -218,10 +277,12 @@ const char* separate_short_lines_by_size(Separation& state, const LineTest& test
                                          const LineHints& hints, const SeparationPaths& paths,
                                          const char* line, const char* stop, OutStream& out) {
   if (hints.counts_continuations && (hints.passes_within < 63 || has_high_bytes(line, stop)))
-    return separate_short_lines_out_of_line<kCheck, true>(
-        state, test, hints.passes_within, hints.fails_beyond, paths, line, stop, out);
-  return separate_short_lines_out_of_line<kCheck, false>(
-      state, test, hints.passes_within, hints.fails_beyond, paths, line, stop, out);
+    return separate_short_lines_out_of_line<kCheck, true>(state, test, hints.passes_within,
+                                                          hints.spans_from_start, hints.fails_wider,
+                                                          paths, line, stop, out);
+  return separate_short_lines_out_of_line<kCheck, false>(state, test, hints.passes_within,
+                                                         hints.spans_from_start, hints.fails_wider,
+                                                         paths, line, stop, out);
 }
 
 // The loop of longer lines for a test that counts continuation bytes: the

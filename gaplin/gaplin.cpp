@@ -118,11 +118,13 @@ std::int64_t separate_short_lines(Run& run, const GaplinSettings& settings, Vect
   test.limit = short_limit(settings);
   test.count_leading = settings.count_leading;
   test.width = width;
-  // A line of at most limit + 1 bytes, its line feed included, measures at
-  // most limit; its text measures at least the bytes that are neither white
-  // nor continuation bytes, valid UTF-8 or not.
-  return separate_lines(
-      run, test,
-      {.passes_within = test.limit + 1, .fails_beyond = test.limit, .counts_continuations = true},
-      width);
+  // A line's text, what trimming leaves, is its span: it measures at most
+  // its bytes, and exactly them when it holds no continuation byte, since it
+  // is then ASCII or not valid UTF-8.
+  return separate_lines(run, test,
+                        {.passes_within = test.limit + 1,
+                         .spans_from_start = test.count_leading,
+                         .fails_wider = true,
+                         .counts_continuations = true},
+                        width);
 }

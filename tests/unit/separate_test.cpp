@@ -46,6 +46,14 @@ bool short_line(const char* text, std::size_t size) {
   return end - start <= kShort;
 }
 
+// The same trimmed at its end alone, as gaplin trims with -W.
+template <std::size_t kShort>
+bool short_from_start(const char* text, std::size_t size) {
+  std::size_t end = size;
+  while (end > 0 && is_white(text[end - 1])) --end;
+  return end <= kShort;
+}
+
 // A line ends a block when it begins with 'x'.
 bool starts_with_x(const char* text, std::size_t size) {
   return size >= 1 && text[0] == 'x';
@@ -344,12 +352,16 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
       {"lines of 62 bytes pass, by groups where lines are white",
        short_line<61>,
        {.passes_within = 62}},
-      {"lines of 21 bytes pass, the rest fail beyond 20 marks or by the test",
+      {"lines spanning 20 bytes pass, wider ones fail by their span or by the test",
        short_line<20>,
-       {.passes_within = 21, .fails_beyond = 20}},
-      {"lines of one byte pass, the rest fail beyond their marks",
+       {.passes_within = 21, .fails_wider = true}},
+      {"lines spanning 20 bytes from their start pass, wider ones fail or go to the test",
+       short_from_start<20>,
+       {.passes_within = 21, .spans_from_start = true, .fails_wider = true}},
+      {"lines of text all fail by their span or by the test",
        short_line<0>,
-       {.passes_within = 1, .fails_beyond = 0}},
+       {.passes_within = 1, .fails_wider = true}},
+      {"lines spanning 5 bytes pass, wider ones by the test", short_line<5>, {.passes_within = 6}},
       {"long lines pass, by groups", short_line<1000>, {.passes_within = 1001}},
       {"lines rejected by their first two bytes past white",
        cued,
@@ -586,6 +598,8 @@ TEST(SeparateLinesDeathTest, AHintThatDisagreesWithTheTestStopsTheCheckedRun) {
   for (int k = 0; k < 400; ++k) short_lines += "ab\nxq1\n";
   std::string white_short_lines;
   for (int k = 0; k < 400; ++k) white_short_lines += "\n\n \t\n\t\n\n\n\nxq1\n";
+  std::string indented_short_lines;
+  for (int k = 0; k < 400; ++k) indented_short_lines += "\n\n   ab\n\n";
   struct Row {
     const char* name;
     LineRule rule;
@@ -608,10 +622,14 @@ TEST(SeparateLinesDeathTest, AHintThatDisagreesWithTheTestStopsTheCheckedRun) {
        short_line<10>,
        {.passes_within = 64},
        short_lines + "ab\n" + std::string(12, 'c') + "\nab\n" + std::string(12, 'c') + "\n"},
-      {"short lines: lines of more than two marks claimed to fail where 10 pass",
+      {"short lines: lines spanning two bytes or more claimed to fail where 10 pass",
        short_line<10>,
-       {.passes_within = 1, .fails_beyond = 2, .counts_continuations = true},
+       {.passes_within = 2, .fails_wider = true, .counts_continuations = true},
        white_short_lines},
+      {"short lines: spans past white claimed where they count from the start",
+       short_from_start<3>,
+       {.passes_within = 4},
+       white_short_lines + indented_short_lines},
   };
   for (const Row& row : rows) {
     std::int64_t count = 0;
