@@ -155,7 +155,17 @@ template <bool kCheck, bool kCounts, class LineTest>
         const auto k = static_cast<std::size_t>(line - chunk);
         breaks[k / 64] |= std::uint64_t{pair} << k % 64;
       }
-      {
+      std::size_t count = kUncounted;
+      if constexpr (kCounts)
+        count =
+            line_continuations +
+            (continuations == 0 ? 0
+                                : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
+      if (within >= 63) {
+        // Nearly every line of text passes by its size, which the test tells
+        // first.
+        pending = !blank && test.whole(line, size, count);
+      } else {
         // Chosen without a branch, since where white lines lie is no pattern.
         const std::size_t start = static_cast<std::size_t>(line - group);  // wraps
         const std::size_t first =
@@ -164,12 +174,6 @@ template <bool kCheck, bool kCounts, class LineTest>
                               line_first);
         const std::size_t last =
             pick(head != 0, static_cast<std::size_t>(63 - __builtin_clzll(head | 1)), line_last);
-        std::size_t count = kUncounted;
-        if constexpr (kCounts)
-          count = line_continuations +
-                  (continuations == 0
-                       ? 0
-                       : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
         const bool passes = last - first < within - 1;
         const bool fails = kCounts && fails_wider && count == 0;
         if (!blank & !passes & !fails) {
@@ -194,8 +198,10 @@ template <bool kCheck, bool kCounts, class LineTest>
       // The line after the last line feed.
       const std::uint64_t tail = ~white & (~std::uint64_t{0} << last_lf << 1);
       line_white = tail == 0;
-      line_first = static_cast<std::size_t>(__builtin_ctzll(tail | kTop)) - 64;
-      line_last = static_cast<std::size_t>(63 - __builtin_clzll(tail | 1)) - 64;
+      if (within < 63) {
+        line_first = static_cast<std::size_t>(__builtin_ctzll(tail | kTop)) - 64;
+        line_last = static_cast<std::size_t>(63 - __builtin_clzll(tail | 1)) - 64;
+      }
       if (ends == 0) continue;
       const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << last_lf)) << 1;
       // The borrow of each begin clears the first byte from it on that is
