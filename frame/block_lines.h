@@ -131,6 +131,14 @@ struct BlockLines {
     line = lf + 1;
   }
 
+  // Takes the verdict on the line that ends at the line feed `lf`, which is
+  // not blank.
+  [[gnu::always_inline]] void decide(const char* lf, bool passes) {
+    if (pending) insert_before(line);
+    pending = passes;
+    line = lf + 1;
+  }
+
   // The lines up to `to`, a line's first byte, change nothing: no pair is
   // pending and none of them passes.
   [[gnu::always_inline]] void pass_over(const char* to) { line = to; }

@@ -173,7 +173,7 @@ template <bool kCheck = kCheckHints, class LineTest>
              (hints.passes_within >= 63 || has_white_begins(line, stop)))
       line = separate_short_lines_by_size<kCheck>(state, test, hints, paths, line, stop, run.out);
     else if (hints.counts_continuations)
-      line = separate_counted_lines<kCheck>(state, test, paths, line, stop, run.out);
+      line = separate_counted_lines<kCheck>(state, test, hints, paths, line, stop, run.out);
     else if (hints.first_two != nullptr && has_short_lines(line, stop))
       line = separate_short_lines_by_first_bytes<kCheck>(state, test, hints, classes, paths, line,
                                                          stop, run.out);

@@ -293,11 +293,16 @@ const char* separate_short_lines_by_size(Separation& state, const LineTest& test
 
 // The loop of longer lines for a test that counts continuation bytes: the
 // line feeds and continuation bytes of a chunk are found at once, and each
-// line is judged by the test, told its count.
+// line is judged by the test, told its count. A line that begins and ends
+// with a byte that is not white before its line feed spans all of them but
+// that: the hints judge it by its size where they tell, without a branch on
+// it, since whether a line of text is short is no pattern.
 template <bool kCheck, class LineTest>
 [[gnu::always_inline]] inline const char* separate_counted_lines(
-    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
-    const char* const stop, OutStream& out) {
+    Separation& state, const LineTest& test, const LineHints& hints, const SeparationPaths& paths,
+    const char* line, const char* const stop, OutStream& out) {
+  const std::size_t within = hints.passes_within;
+  const bool fails_wider = within > 0 && hints.fails_wider;
   BlockLines lines(state, line, out);
   GroupBits bits[kChunkGroups];
   std::size_t line_continuations = 0;  // of the line in the groups before
@@ -317,13 +322,27 @@ template <bool kCheck, class LineTest>
           count += count_bits(continuations & upto);
           continuations &= ~upto;
         }
+        const auto size = static_cast<std::size_t>(group + lf - lines.line) + 1;
         if constexpr (kCheck) {
-          const auto size = static_cast<std::size_t>(group + lf - lines.line) + 1;
           if (white_prefix(lines.line, size) < size &&
               test.whole(lines.line, size, count) != test.whole(lines.line, size, kUncounted))
             hint_failed("continuation counts", lines.line, size);
         }
-        lines.judge(test, group + lf, count);
+        if (__builtin_expect(!is_white(lines.line[0]) && !is_white(group[lf - 1]), 1)) {
+          const bool short_by_size = size <= within;
+          bool passes = short_by_size;
+          if (!short_by_size & !(fails_wider & (count == 0))) {
+            passes = test.whole(lines.line, size, count);
+          } else if constexpr (kCheck) {
+            if (short_by_size)
+              check_passes("short lines", test, lines.line, size);
+            else
+              check_cannot_pass("line spans", test, lines.line, size);
+          }
+          lines.decide(group + lf, passes);
+        } else {
+          lines.judge(test, group + lf, count);
+        }
         line_continuations = 0;
       }
       if (continuations != 0) line_continuations += count_bits(continuations);
