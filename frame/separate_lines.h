@@ -167,6 +167,8 @@ template <bool kCheck = kCheckHints, class LineTest>
     else if (hints.lead_count > 0)
       line = separate_past_lines_short_of_column<kCheck>(state, test, hints, paths, line, stop,
                                                          run.out);
+    else if (!state.pending && fails_without_continuations(hints) && !holds_high_bytes(line, stop))
+      line = pass_over_failing_lines<kCheck>(test, line, stop, run.out);
     // Below 63 bytes the loop of short lines pays the test for the lines of
     // text longer than that; it pays off where most lines are white.
     else if (hints.passes_within > 0 && has_short_lines(line, stop) &&

@@ -29,18 +29,28 @@
 #include "frame/separate_groups.h"
 #include "frame/stream.h"
 
-// The bits of `firsts` spread up over `count` bits each, the bit itself and
-// the count - 1 above it, for a count from 0 to 63.
-inline std::uint64_t spread_up(std::uint64_t firsts, std::size_t count) {
-  if (count == 0) return 0;
-  std::uint64_t reach = firsts;
-  for (std::size_t covered = 1; covered < count;) {
-    const std::size_t shift = std::min(covered, count - covered);
-    reach |= reach << shift;
-    covered += shift;
+// The shifts that spread a bit up over `count` bits, the bit itself and the
+// count - 1 above it, for a count from 0 to 63: each doubles what the bits
+// cover, the last only as far as the count, and those left over shift by 0
+// and change nothing, so that every spread takes the same steps.
+struct SpreadUp {
+  std::uint64_t keep = 0;  // all bits, or none for a count of 0
+  unsigned shifts[6] = {};
+
+  explicit SpreadUp(std::size_t count) : keep(count == 0 ? 0 : ~std::uint64_t{0}) {
+    int k = 0;
+    for (std::size_t covered = 1; covered < count; ++k) {
+      shifts[k] = static_cast<unsigned>(std::min(covered, count - covered));
+      covered += shifts[k];
+    }
   }
-  return reach;
-}
+
+  std::uint64_t operator()(std::uint64_t bits) const {
+    bits &= keep;
+    for (unsigned shift : shifts) bits |= bits << shift;
+    return bits;
+  }
+};
 
 // Bit e of the line feeds `feeds` set where the line that ends at e and
 // begins in the group holds a byte of `bytes`, none of them a line feed: the
@@ -111,6 +121,7 @@ template <bool kCheck, bool kCounts, class LineTest>
   GroupBits bits[kChunkGroups];
   std::uint64_t breaks[kChunkGroups];
   std::uint64_t filled[kChunkGroups];
+  const SpreadUp spread_up(within < 63 ? within - 1 : 0);
   const char* written = line;  // what lies before is in the output
   bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
   constexpr unsigned kWants = kWhite | (kCounts ? kContinuations : 0u);
@@ -213,8 +224,7 @@ template <bool kCheck, bool kCounts, class LineTest>
         // The carry of each begin through the white bytes after it lands on
         // the line's first other byte, or on its line feed.
         const std::uint64_t firsts = from_start ? begins : ((white & ~feeds) + begins) & ~white;
-        const std::uint64_t wide =
-            lines_holding(feeds, ~white & ~spread_up(firsts, within - 1)) & filled_ends;
+        const std::uint64_t wide = lines_holding(feeds, ~white & ~spread_up(firsts)) & filled_ends;
         passing &= ~wide;
         std::uint64_t undecided = wide;
         if (kCounts && fails_wider) undecided &= lines_holding(feeds, continuations);
@@ -272,6 +282,42 @@ inline bool has_high_bytes(const char* line, const char* stop) {
     high |= word;
   }
   return (high & 0x8080808080808080) != 0;
+}
+
+// Whether block[line, stop) holds bytes above 127, read 4 KiB at a time.
+inline bool holds_high_bytes(const char* line, const char* stop) {
+  for (const char* from = line; from < stop; from += kChunkBytes) {
+    const char* const end = stop - from < std::ptrdiff_t{kChunkBytes} ? stop : from + kChunkBytes;
+    std::uint64_t high = 0;
+    for (const char* p = from; p < end; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      high |= word;
+    }
+    if ((high & 0x8080808080808080) != 0) return true;
+  }
+  return false;
+}
+
+// Whether the hints tell that every line without continuation bytes fails:
+// none passes by its span, and a wider one fails.
+inline bool fails_without_continuations(const LineHints& hints) {
+  return hints.passes_within == 1 && hints.fails_wider && hints.counts_continuations;
+}
+
+// The lines of block[line, stop), which holds no byte above 127 and so no
+// continuation byte, where every line without one fails
+// (fails_without_continuations) and no pair is pending: none of them changes
+// anything, and they are written as they are. Returns where the first line
+// that is not whole begins.
+template <bool kCheck, class LineTest>
+const char* pass_over_failing_lines(const LineTest& test, const char* line, const char* stop,
+                                    OutStream& out) {
+  const char* end = stop;
+  while (end > line && end[-1] != '\n') --end;
+  if constexpr (kCheck) check_passed_over("lines without continuation bytes", test, line, end);
+  put_bytes(out, line, static_cast<std::size_t>(end - line));
+  return end;
 }
 
 // The loop of short lines that the run's paths take. Continuation bytes are
