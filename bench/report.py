@@ -168,11 +168,13 @@ def targets(groups, rows):
 
     times = lambda value: f"{value:.2f}×"
     mib = lambda value: f"{value / 1024:.2f} MiB"
-    # The floor: every program within 1.3 times the bare copy, and 4 MiB, on
-    # the texts of every day.
+    # The floor: every program within 1.3 times the bare copy and 4 MiB, on
+    # every text and setting. The swapsy worst case has a bound of its own
+    # below, and the many small files in place cost a file each, not a stream.
     for row in rows:
-        if (row["group"] in ("prose-lf", "short-lines", "utf8") and row["id"] not in ("cat", "copy")
-                and not row["id"].endswith("~peer")):
+        if (row["group"] not in ("swapsy-worst", "txtidy-in-place")
+                and row["id"] not in ("cat", "copy") and not row["id"].endswith("~peer")
+                and row["copy_ratio"] is not None):
             text = groups[row["group"]]["label"]
             check(f"{row['label']} on {text} at most 1.3× the bare copy", row["copy_ratio"], times,
                   lambda value: value <= 1.3)
@@ -197,6 +199,17 @@ def targets(groups, rows):
             check(f"{row['label']} at least 3× faster than {row['reference_label']}",
                   1 / row["ratio"], lambda value: f"{value:.1f}× faster",
                   lambda value: value >= 3)
+    # On tab-separated values colfill -T1 does what tr does, and -T8 what
+    # expand does.
+    row = find(rows, "tsv", "colfill-t1")
+    if row and row["ratio"]:
+        check(f"{row['label']} on {groups['tsv']['label']} at least as fast as "
+              f"{row['reference_label']}", row["ratio"], times, lambda value: value <= 1)
+    row = find(rows, "tsv", "colfill-t8")
+    if row and row["ratio"]:
+        check(f"{row['label']} on {groups['tsv']['label']} at least 5× faster than "
+              f"{row['reference_label']}", 1 / row["ratio"], lambda value: f"{value:.1f}× faster",
+              lambda value: value >= 5)
     change = lambda value: f"{value * 100:+.1f}%"
     for row in rows:
         if row["id"] in ("cat", "copy"):
