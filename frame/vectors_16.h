@@ -24,6 +24,17 @@ struct Vectors16 {
   static Vector minus(Vector a, Vector b) { return _mm_sub_epi8(a, b); }
   static Vector least(Vector a, Vector b) { return _mm_min_epu8(a, b); }   // without sign
   static Vector less(Vector a, Vector b) { return _mm_cmplt_epi8(a, b); }  // with sign
+  // Byte i of `a` where byte i of `mask` is all ones, of `b` where it is zero.
+  static Vector pick(Vector mask, Vector a, Vector b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+  }
+  // The bytes of v moved up kShift places, the last kShift bytes of `before`
+  // first: the vector that starts kShift bytes before v, where it follows
+  // `before`.
+  template <int kShift>
+  static Vector shift_in(Vector before, Vector v) {
+    return _mm_or_si128(_mm_slli_si128(v, kShift), _mm_srli_si128(before, 16 - kShift));
+  }
   // Bit i is the top bit of byte i.
   static std::uint32_t top_bits(Vector v) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(v));

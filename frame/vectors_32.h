@@ -27,6 +27,14 @@ struct Vectors32 {
   static Vector minus(Vector a, Vector b) { return _mm256_sub_epi8(a, b); }
   static Vector least(Vector a, Vector b) { return _mm256_min_epu8(a, b); }
   static Vector less(Vector a, Vector b) { return _mm256_cmpgt_epi8(b, a); }
+  static Vector pick(Vector mask, Vector a, Vector b) { return _mm256_blendv_epi8(b, a, mask); }
+  template <int kShift>
+  static Vector shift_in(Vector before, Vector v) {
+    // The high half of `before` and the low half of v: the 16 bytes that
+    // end where v's high half begins.
+    const Vector middle = _mm256_permute2x128_si256(before, v, 0x21);
+    return _mm256_alignr_epi8(v, middle, 16 - kShift);
+  }
   static std::uint32_t top_bits(Vector v) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
   }
