@@ -143,9 +143,98 @@ std::int64_t overwrite_short(const Swap& swap, char* text, std::size_t n, std::s
   return count;
 }
 
+// The bytes of a group that lie in a line after its first zero byte, up to
+// and including the line feed that ends that line, as bits; `past_zero` is
+// 1 where the group begins in such bytes.
+std::uint64_t bits_past_zero(std::uint64_t zeros, std::uint64_t line_feeds, unsigned past_zero) {
+  std::uint64_t past = 0;
+  for (std::uint64_t open = zeros | past_zero; open != 0;) {
+    const std::uint64_t from = ~std::uint64_t{0} << __builtin_ctzll(open);
+    const std::uint64_t ends = line_feeds & from;
+    const std::uint64_t through = ends == 0 ? ~std::uint64_t{0} : ends ^ (ends - 1);
+    past |= from & through;
+    open &= ~through;
+  }
+  return past;
+}
+
+// Writes text[0, n), whole lines, to the output with every occurrence before
+// a line's first zero byte replaced, for a replacement as long as the find
+// string and a find string no two of whose occurrences overlap. So every
+// occurrence is replaced, and a vector of output is the text's bytes with
+// byte k of the replacement picked in where an occurrence starts k bytes
+// before: no branch depends on where they lie. Only a group of starts that
+// holds an occurrence and lies in or after a zero byte has its starts told
+// one by one. Reads up to kGroup + kM - 1 bytes past n, which the input
+// block's slack holds. Returns the number of occurrences.
+static_assert(kGroup + kShortFind - 1 <= kBlockSlack);
+template <class V, std::size_t kM, bool kFold>
+std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n, OutStream& out) {
+  using Vector = typename V::Vector;
+  constexpr std::size_t kSteps = kGroup / V::kBytes;
+  const ShortFind<V> find = short_find_vectors<V>(swap.finder);
+  Vector replacement[kM];
+  for (std::size_t k = 0; k < kM; ++k) replacement[k] = V::splat(swap.replacement[k]);
+  const Vector zero = V::splat(0), line_feed = V::splat('\n');
+  Vector before = zero;    // the starts of the last vector, each as a byte of all ones
+  unsigned past_zero = 0;  // 1 where the last group ended after a zero byte of its line
+  std::int64_t count = 0;
+  for (std::size_t at = 0; at < n; at += kGroup) {
+    const char* group = text + at;
+    Vector starts[kSteps];
+    std::uint64_t bits = 0, zeros = 0, line_feeds = 0;
+    for (std::size_t i = 0; i < kSteps; ++i) {
+      const char* p = group + i * V::kBytes;
+      Vector found = V::all_ones();
+      for (std::size_t k = 0; k < kM; ++k) {
+        Vector bytes = V::load(p + k);
+        if (kFold) bytes = V::either(bytes, find.mask[k]);
+        found = V::both(found, V::equal(bytes, find.target[k]));
+      }
+      starts[i] = found;
+      const Vector bytes = V::load(p);
+      bits |= std::uint64_t{V::top_bits(found)} << (i * V::kBytes);
+      zeros |= std::uint64_t{V::top_bits(V::equal(bytes, zero))} << (i * V::kBytes);
+      line_feeds |= std::uint64_t{V::top_bits(V::equal(bytes, line_feed))} << (i * V::kBytes);
+    }
+    // The last line ends at n: no occurrence starts past it.
+    if (n - at < kGroup) bits &= (std::uint64_t{1} << (n - at)) - 1;
+    // Worked out without a branch: in random bytes zero bytes are frequent
+    // and occurrences rare.
+    const std::uint64_t after_zero = zeros | past_zero;
+    if ((bits & (0 - std::uint64_t{after_zero != 0})) != 0) {
+      bits &= ~bits_past_zero(zeros, line_feeds, past_zero);
+      alignas(64) char marks[kGroup] = {};
+      for (std::uint64_t left = bits; left != 0; left &= left - 1)
+        marks[__builtin_ctzll(left)] = -1;
+      for (std::size_t i = 0; i < kSteps; ++i) starts[i] = V::load(marks + i * V::kBytes);
+    }
+    // The bits of zero bytes and line feeds never meet, so the greater word
+    // holds the group's last of either.
+    past_zero = unsigned{zeros > line_feeds} | (unsigned{zeros == line_feeds} & past_zero);
+    count += __builtin_popcountll(bits);
+
+    if (out.len >= kBlockSize) write_block(out);  // make_room, which is inline
+    char* to = out.block + out.len;
+    for (std::size_t i = 0; i < kSteps; ++i) {
+      Vector bytes = V::pick(starts[i], replacement[0], V::load(group + i * V::kBytes));
+      if (kM > 1)
+        bytes = V::pick(V::template shift_in<1>(before, starts[i]), replacement[1], bytes);
+      if (kM > 2)
+        bytes = V::pick(V::template shift_in<2>(before, starts[i]), replacement[2], bytes);
+      V::store(to + i * V::kBytes, bytes);
+      before = starts[i];
+    }
+    out.len += n - at < kGroup ? n - at : kGroup;
+  }
+  return count;
+}
+
 template <class V, std::size_t kM, bool kFold>
 ShortFindPaths paths_for() {
-  return {.replace = replace_short<V, kM, kFold>, .overwrite = overwrite_short<V, kM, kFold>};
+  return {.replace = replace_short<V, kM, kFold>,
+          .overwrite = overwrite_short<V, kM, kFold>,
+          .in_lines = replace_in_lines<V, kM, kFold>};
 }
 
 // The paths for a find string of m bytes, 1 to 3, and its case rule.

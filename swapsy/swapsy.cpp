@@ -208,6 +208,10 @@ void prepare_swap(Swap& swap, const SwapsySettings& settings, VectorWidth width)
     if (width == VectorWidth::k32) swap.short_find = short_find_paths_32(finder.m, fold);
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16) swap.short_find = short_find_paths_16(finder.m, fold);
+  // A string of up to three bytes overlaps itself only where its first byte
+  // is also its last.
+  const bool overlaps = finder.m > 1 && finder.pattern[0] == finder.pattern[finder.m - 1];
+  if (swap.r != finder.m || overlaps) swap.short_find.in_lines = nullptr;
 }
 
 namespace {
@@ -310,13 +314,18 @@ std::int64_t replace_in_part(const Swap& swap, char* text, std::size_t n, bool e
 // The whole lines of block[0, n), up to and including its last line feed,
 // each searched where it lies up to its first zero byte: the lines before a
 // zero byte in one search, the line that holds it up to it, the rest of
-// that line written as it is. Returns the bytes taken and adds the
-// occurrences to `total`.
+// that line written as it is; or all of them by the short find string's
+// in_lines, which reads into the input block's slack. Returns the bytes
+// taken and adds the occurrences to `total`.
 std::size_t swap_whole_lines(const Swap& swap, char* block, std::size_t n, OutStream& out,
                              std::int64_t& total) {
   const char* const last_lf = find_last_byte(block, '\n', n);
   if (last_lf == nullptr) return 0;
   char* const end = block + (last_lf - block) + 1;
+  if (swap.short_find.in_lines != nullptr) {
+    total += swap.short_find.in_lines(swap, block, static_cast<std::size_t>(end - block), out);
+    return static_cast<std::size_t>(end - block);
+  }
   char* p = block;
   while (p < end) {
     auto* zero = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));

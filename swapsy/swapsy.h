@@ -68,12 +68,17 @@ struct Swap;
 // writes it over the text. Each takes the groups of 64 starts that its reads
 // leave within the text (`replace` those that leave at least 128 bytes after
 // them), sets `done` to where the search goes on and returns the number of
-// occurrences.
+// occurrences. `in_lines`, for a replacement as long as the find string and
+// a find string that cannot overlap itself, writes whole lines to the output,
+// each searched up to its first zero byte, and reads up to 128 bytes past
+// them: the slack of an input block.
 struct ShortFindPaths {
   std::int64_t (*replace)(const Swap& swap, const char* text, std::size_t n, OutStream& out,
                           std::size_t& done) = nullptr;
   std::int64_t (*overwrite)(const Swap& swap, char* text, std::size_t n,
                             std::size_t& done) = nullptr;
+  std::int64_t (*in_lines)(const Swap& swap, const char* text, std::size_t n,
+                           OutStream& out) = nullptr;
 };
 
 // The paths for a find string of m bytes (1 to kShortFind) and its case rule,

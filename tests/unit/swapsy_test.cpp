@@ -320,6 +320,48 @@ TEST(SwapLines, ShortFindStringsAtEveryVectorWidth) {
   }
 }
 
+// A replacement as long as a find string that cannot overlap itself is
+// picked into the text a vector at a time: occurrences at every offset of a
+// group of starts and across groups, zero bytes before, between and after
+// them at every offset, lines that end in a zero byte's shadow, and a line
+// feed at the end of the find string, with each vector width.
+TEST(SwapLines, EqualReplacementsAroundZeroBytesAtEveryOffset) {
+  struct Row {
+    std::string find, replacement;
+    bool ignore_case;
+  } rows[] = {
+      {"the", "THE", false}, {"the", "xyz", true},  {"\xd0\xb8", "\xd0\x98", false},
+      {"e", "E", false},     {"e\n", "E!", false},  {"\n", "|", false},
+      {"ab", "ba", true},    {"aba", "xyz", false},  // overlaps itself: the other path
+  };
+  for (const Row& row : rows) {
+    std::string input;
+    for (std::size_t at = 0; at < 70; ++at) {
+      const std::string pad(at, 'x');
+      input += pad + row.find + "\n";
+      input += pad + '\0' + row.find + "\n";             // after a zero byte
+      input += pad + row.find + '\0' + row.find + "\n";  // before and after one
+      input += row.find + pad + row.find + std::string(1, '\0') + pad + "\n";
+      input += pad + row.find + row.find + row.find + "y\n";  // side by side
+      input += std::string(at % 3, '\0') + pad + row.find + "\n";
+    }
+    // A zero byte in a line that goes on over groups of starts, and the next
+    // line free of it.
+    input += "\0"s + std::string(200, 'x') + row.find + "\n" + row.find + "\n";
+    input += std::string(150, 'x') + row.find;  // the input ends within a line
+    std::int64_t expected_total = 0;
+    std::string expected =
+        plain_swap(input, row.find, row.replacement, row.ignore_case, false, expected_total);
+    for (VectorWidth width : widths()) {
+      std::int64_t total = 0;
+      std::string got =
+          swap_in_memory(input, row.find, row.replacement, row.ignore_case, false, total, width);
+      ASSERT_EQ(total, expected_total) << row.find << ", " << name(width);
+      ASSERT_TRUE(got == expected) << row.find << ", " << name(width);
+    }
+  }
+}
+
 // A one-byte find string in runs of every length from every offset of a
 // group of starts, as blanks lie in white-heavy text, replaced by nothing,
 // by one byte, two bytes and three, with each vector width.
