@@ -158,27 +158,59 @@ std::uint64_t bits_past_zero(std::uint64_t zeros, std::uint64_t line_feeds, unsi
   return past;
 }
 
-// Writes text[0, n), whole lines, to the output with every occurrence before
-// a line's first zero byte replaced, for a replacement as long as the find
-// string and a find string no two of whose occurrences overlap. So every
-// occurrence is replaced, and a vector of output is the text's bytes with
-// byte k of the replacement picked in where an occurrence starts k bytes
-// before: no branch depends on where they lie. Only a group of starts that
-// holds an occurrence and lies in or after a zero byte has its starts told
-// one by one. Reads up to kGroup + kM - 1 bytes past n, which the input
-// block's slack holds. Returns the number of occurrences.
+// The starts of a group of lines that begin occurrences: those of `bits`
+// before their line's first zero byte, and of those only the first `left`,
+// the starts of occurrences that the text holds whole. `past_zero` goes on
+// from group to group.
+// Worked out without a branch but where a group holds both occurrences and
+// bytes after a zero byte: in random bytes zero bytes are frequent and
+// occurrences rare.
+std::uint64_t starts_in_lines(std::uint64_t bits, std::uint64_t zeros, std::uint64_t line_feeds,
+                              std::size_t left, unsigned& past_zero) {
+  if (left < kGroup) bits &= (std::uint64_t{1} << left) - 1;
+  const std::uint64_t after_zero = zeros | past_zero;
+  if ((bits & (0 - std::uint64_t{after_zero != 0})) != 0)
+    bits &= ~bits_past_zero(zeros, line_feeds, past_zero);
+  // The bits of zero bytes and line feeds never meet, so the greater word
+  // holds the group's last of either.
+  past_zero = unsigned{zeros > line_feeds} | (unsigned{zeros == line_feeds} & past_zero);
+  return bits;
+}
+
+// The end of what a ReplaceInLines path has written of text[0, n): past the
+// last occurrence, and past every byte that no occurrence held whole can
+// begin with. `last_end` is the end of the last occurrence, or 0.
+template <std::size_t kM>
+std::size_t end_of_lines(std::size_t n, std::size_t last_end) {
+  const std::size_t open = n > kM - 1 ? n - (kM - 1) : 0;
+  return last_end > open ? last_end : open;
+}
+
+// The first start of text[0, n) that cannot begin an occurrence it holds.
+template <std::size_t kM>
+std::size_t starts_end(std::size_t n) {
+  return n > kM - 1 ? n - (kM - 1) : 0;
+}
+
+// Swapsy's `pick` path (ReplaceInLines): a vector of output is the text's
+// bytes with byte k of the replacement picked in where an occurrence starts
+// k bytes before, the starts of the vector before shifted in. Reads up to
+// kGroup + kM - 1 bytes past n.
 static_assert(kGroup + kShortFind - 1 <= kBlockSlack);
 template <class V, std::size_t kM, bool kFold>
-std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n, OutStream& out) {
+std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n, OutStream& out,
+                              std::size_t& done) {
   using Vector = typename V::Vector;
   constexpr std::size_t kSteps = kGroup / V::kBytes;
   const ShortFind<V> find = short_find_vectors<V>(swap.finder);
   Vector replacement[kM];
   for (std::size_t k = 0; k < kM; ++k) replacement[k] = V::splat(swap.replacement[k]);
   const Vector zero = V::splat(0), line_feed = V::splat('\n');
-  Vector before = zero;    // the starts of the last vector, each as a byte of all ones
-  unsigned past_zero = 0;  // 1 where the last group ended after a zero byte of its line
+  Vector before = zero;  // the starts of the last vector, each as a byte of all ones
+  unsigned past_zero = 0;
   std::int64_t count = 0;
+  const std::size_t last_start = starts_end<kM>(n);
+  std::size_t last_end = 0;
   for (std::size_t at = 0; at < n; at += kGroup) {
     const char* group = text + at;
     Vector starts[kSteps];
@@ -197,22 +229,16 @@ std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n,
       zeros |= std::uint64_t{V::top_bits(V::equal(bytes, zero))} << (i * V::kBytes);
       line_feeds |= std::uint64_t{V::top_bits(V::equal(bytes, line_feed))} << (i * V::kBytes);
     }
-    // The last line ends at n: no occurrence starts past it.
-    if (n - at < kGroup) bits &= (std::uint64_t{1} << (n - at)) - 1;
-    // Worked out without a branch: in random bytes zero bytes are frequent
-    // and occurrences rare.
-    const std::uint64_t after_zero = zeros | past_zero;
-    if ((bits & (0 - std::uint64_t{after_zero != 0})) != 0) {
-      bits &= ~bits_past_zero(zeros, line_feeds, past_zero);
+    const std::uint64_t live =
+        starts_in_lines(bits, zeros, line_feeds, last_start > at ? last_start - at : 0, past_zero);
+    if (live != bits) {
       alignas(64) char marks[kGroup] = {};
-      for (std::uint64_t left = bits; left != 0; left &= left - 1)
+      for (std::uint64_t left = live; left != 0; left &= left - 1)
         marks[__builtin_ctzll(left)] = -1;
       for (std::size_t i = 0; i < kSteps; ++i) starts[i] = V::load(marks + i * V::kBytes);
     }
-    // The bits of zero bytes and line feeds never meet, so the greater word
-    // holds the group's last of either.
-    past_zero = unsigned{zeros > line_feeds} | (unsigned{zeros == line_feeds} & past_zero);
-    count += __builtin_popcountll(bits);
+    count += __builtin_popcountll(live);
+    if (live != 0) last_end = at + static_cast<std::size_t>(63 - __builtin_clzll(live)) + kM;
 
     if (out.len >= kBlockSize) write_block(out);  // make_room, which is inline
     char* to = out.block + out.len;
@@ -227,6 +253,8 @@ std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n,
     }
     out.len += n - at < kGroup ? n - at : kGroup;
   }
+  done = end_of_lines<kM>(n, last_end);
+  out.len -= n - done;
   return count;
 }
 
@@ -234,7 +262,7 @@ template <class V, std::size_t kM, bool kFold>
 ShortFindPaths paths_for() {
   return {.replace = replace_short<V, kM, kFold>,
           .overwrite = overwrite_short<V, kM, kFold>,
-          .in_lines = replace_in_lines<V, kM, kFold>};
+          .pick = replace_in_lines<V, kM, kFold>};
 }
 
 // The paths for a find string of m bytes, 1 to 3, and its case rule.

@@ -192,6 +192,39 @@ void print_pattern_echo(const SwapsySettings& settings) {
              console());
 }
 
+namespace {
+
+// Whether each occurrence's bytes [from, from + r) are the replacement
+// whatever their case: equal to it, and no letter where the case is ignored.
+bool keeps_replacement(const Swap& swap, std::size_t from) {
+  for (std::size_t k = 0; k < swap.r; ++k)
+    if (swap.finder.masks[from + k] != 0 ||
+        swap.finder.targets[from + k] != static_cast<unsigned char>(swap.replacement[k]))
+      return false;
+  return true;
+}
+
+void choose_in_lines(Swap& swap) {
+  const Finder& finder = swap.finder;
+  const ShortFindPaths& paths = swap.short_find;
+  const std::size_t m = finder.m, r = swap.r;
+  swap.in_lines = nullptr;
+  // A string of up to three bytes overlaps itself only where its first byte
+  // is also its last.
+  if (paths.replace == nullptr || (m > 1 && finder.pattern[0] == finder.pattern[m - 1])) return;
+  if (r == m) {
+    swap.in_lines = paths.pick;
+  } else if (m == 1 && r == 2) {
+    swap.in_lines = paths.twice;
+  } else if (r < m && (keeps_replacement(swap, m - r) || keeps_replacement(swap, 0))) {
+    swap.in_lines = paths.drop;
+    swap.drop_from = keeps_replacement(swap, m - r) ? 0 : r;
+    swap.drop = m - r;
+  }
+}
+
+}  // namespace
+
 void prepare_swap(Swap& swap, const SwapsySettings& settings, VectorWidth width) {
   const Finder& finder = swap.finder;
   prepare_finder(swap.finder, settings.find.text, settings.ignore_case);
@@ -202,16 +235,14 @@ void prepare_swap(Swap& swap, const SwapsySettings& settings, VectorWidth width)
   std::memcpy(swap.replacement, settings.replacement.text, kPatternRoom);
   swap.r = std::strlen(swap.replacement);
   swap.short_find = {};
+  swap.in_lines = nullptr;
   if (finder.m > kShortFind || swap.r > 16 || finder.inner_line_feed) return;
   const bool fold = settings.ignore_case;
   if constexpr (kBuiltVectors >= VectorWidth::k32)
     if (width == VectorWidth::k32) swap.short_find = short_find_paths_32(finder.m, fold);
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16) swap.short_find = short_find_paths_16(finder.m, fold);
-  // A string of up to three bytes overlaps itself only where its first byte
-  // is also its last.
-  const bool overlaps = finder.m > 1 && finder.pattern[0] == finder.pattern[finder.m - 1];
-  if (swap.r != finder.m || overlaps) swap.short_find.in_lines = nullptr;
+  choose_in_lines(swap);
 }
 
 namespace {
@@ -219,15 +250,18 @@ namespace {
 // Writes text[0, done) with every occurrence that lies wholly in text[0, n)
 // replaced, and leaves the rest: `done` ends up past the last occurrence, and
 // no occurrence starts in [done, n - m]. A short find string is searched 64
-// starts at a time; one replaced by as many bytes is written over the text.
-// Returns the number of occurrences.
-std::int64_t replace_found(const Swap& swap, char* text, std::size_t n, OutStream& out,
-                           std::size_t& done) {
+// starts at a time: by Swap::in_lines where the text lies `in_block`, an
+// input block with its slack after it; else one replaced by as many bytes is
+// written over the text. Returns the number of occurrences.
+std::int64_t replace_found(const Swap& swap, char* text, std::size_t n, bool in_block,
+                           OutStream& out, std::size_t& done) {
   const Finder& finder = swap.finder;
   const std::size_t r = swap.r;
   std::int64_t count = 0;
   done = 0;
-  if (swap.short_find.overwrite != nullptr && r == finder.m) {
+  if (swap.in_lines != nullptr && in_block) {
+    count = swap.in_lines(swap, text, n, out, done);
+  } else if (swap.short_find.overwrite != nullptr && r == finder.m) {
     count = swap.short_find.overwrite(swap, text, n, done);
     put_bytes(out, text, done);
   } else if (swap.short_find.replace != nullptr) {
@@ -294,7 +328,7 @@ std::int64_t replace_in_part(const Swap& swap, char* text, std::size_t n, bool e
     std::memcpy(window, carry.bytes, carry.n);
     std::memcpy(window + carry.n, text, take);
     std::size_t w = carry.n + take;
-    count += replace_found(swap, window, w, out, done);
+    count += replace_found(swap, window, w, false, out, done);
     if (take == n) {
       settle(swap, window, w, done, ended, carry, out);
       return count;
@@ -306,7 +340,7 @@ std::int64_t replace_in_part(const Swap& swap, char* text, std::size_t n, bool e
     from = done - carry.n;
     carry.n = 0;
   }
-  count += replace_found(swap, text + from, n - from, out, done);
+  count += replace_found(swap, text + from, n - from, true, out, done);
   settle(swap, text + from, n - from, done, ended, carry, out);
   return count;
 }
@@ -314,17 +348,19 @@ std::int64_t replace_in_part(const Swap& swap, char* text, std::size_t n, bool e
 // The whole lines of block[0, n), up to and including its last line feed,
 // each searched where it lies up to its first zero byte: the lines before a
 // zero byte in one search, the line that holds it up to it, the rest of
-// that line written as it is; or all of them by the short find string's
-// in_lines, which reads into the input block's slack. Returns the bytes
-// taken and adds the occurrences to `total`.
+// that line written as it is; or all of them by Swap::in_lines, which reads into the input block's
+// slack. Returns the bytes taken and adds the occurrences to `total`.
 std::size_t swap_whole_lines(const Swap& swap, char* block, std::size_t n, OutStream& out,
                              std::int64_t& total) {
   const char* const last_lf = find_last_byte(block, '\n', n);
   if (last_lf == nullptr) return 0;
   char* const end = block + (last_lf - block) + 1;
-  if (swap.short_find.in_lines != nullptr) {
-    total += swap.short_find.in_lines(swap, block, static_cast<std::size_t>(end - block), out);
-    return static_cast<std::size_t>(end - block);
+  if (swap.in_lines != nullptr) {
+    const auto whole = static_cast<std::size_t>(end - block);
+    std::size_t done = 0;
+    total += swap.in_lines(swap, block, whole, out, done);
+    put_bytes(out, block + done, whole - done);
+    return whole;
   }
   char* p = block;
   while (p < end) {
@@ -336,11 +372,11 @@ std::size_t swap_whole_lines(const Swap& swap, char* block, std::size_t n, OutSt
     }
     std::size_t done = 0;
     if (line > p) {  // lines with no zero byte
-      total += replace_found(swap, p, static_cast<std::size_t>(line - p), out, done);
+      total += replace_found(swap, p, static_cast<std::size_t>(line - p), true, out, done);
       put_bytes(out, p + done, static_cast<std::size_t>(line - p) - done);
     }
     if (zero == nullptr) break;
-    total += replace_found(swap, line, static_cast<std::size_t>(zero - line), out, done);
+    total += replace_found(swap, line, static_cast<std::size_t>(zero - line), true, out, done);
     put_bytes(out, line + done, static_cast<std::size_t>(zero - line) - done);
     // A line feed follows, since the last one lies past the zero byte.
     const auto* lf =

@@ -62,23 +62,32 @@ inline constexpr std::size_t kShortFind = 3;
 
 struct Swap;
 
+// Writes text[0, done) of the lines in text[0, n) to the output, each
+// line's occurrences that lie before its first zero byte and wholly in
+// text[0, n) replaced, and returns their number: `done` ends up past the last
+// occurrence, and no occurrence starts in [done, n - m]. Reads up to 128
+// bytes past n, the slack of an input block.
+using ReplaceInLines = std::int64_t (*)(const Swap& swap, const char* text, std::size_t n,
+                                        OutStream& out, std::size_t& done);
+
 // The search for a short find string, compiled for one vector width, length
 // and case rule. `replace` writes the text with its occurrences replaced to
 // the output; `overwrite`, for a replacement as long as the find string,
 // writes it over the text. Each takes the groups of 64 starts that its reads
 // leave within the text (`replace` those that leave at least 128 bytes after
 // them), sets `done` to where the search goes on and returns the number of
-// occurrences. `in_lines`, for a replacement as long as the find string and
-// a find string that cannot overlap itself, writes whole lines to the output,
-// each searched up to its first zero byte, and reads up to 128 bytes past
-// them: the slack of an input block.
+// occurrences. The others are ReplaceInLines for a find string that cannot
+// overlap itself, so that every occurrence is replaced, with no branch on
+// where they lie: `pick` for a replacement as long, `drop` for one that is
+// the find string with Swap::drop bytes from Swap::drop_from left out, and
+// `twice` for a replacement of two bytes for one; the last two only with
+// 32-byte vectors.
 struct ShortFindPaths {
   std::int64_t (*replace)(const Swap& swap, const char* text, std::size_t n, OutStream& out,
                           std::size_t& done) = nullptr;
   std::int64_t (*overwrite)(const Swap& swap, char* text, std::size_t n,
                             std::size_t& done) = nullptr;
-  std::int64_t (*in_lines)(const Swap& swap, const char* text, std::size_t n,
-                           OutStream& out) = nullptr;
+  ReplaceInLines pick = nullptr, drop = nullptr, twice = nullptr;
 };
 
 // The paths for a find string of m bytes (1 to kShortFind) and its case rule,
@@ -94,6 +103,10 @@ struct Swap {
   // Set for a find string of at most kShortFind bytes, with a replacement of
   // at most 16, on a machine with vectors.
   ShortFindPaths short_find;
+  // The one of its ReplaceInLines paths that the strings allow, if any, and
+  // for `drop` the bytes of an occurrence left out.
+  ReplaceInLines in_lines = nullptr;
+  std::size_t drop_from = 0, drop = 0;
 };
 
 // Prepares the search once a run, with the vector paths of `width`: at most

@@ -251,6 +251,14 @@ TEST(SwapLines, LongLinesAndOccurrencesAcrossPiecesAndBlocks) {
       {std::string(kBlock - 3, 'x') + "abc\n", "abc", "ZZ", 1},
       {std::string(kBlock - 2, 'x') + "abc", "abc", "Z", 1},
       {std::string(kBlock - 1, 'x') + "a" + "\n", "a\n", "!", 1},
+      // The same where whole blocks of a line are searched a vector at a
+      // time: replacements as long, shorter and two bytes for one.
+      {std::string(kBlock - 3, 'x') + "abc" + std::string(kBlock, 'y') + "abc", "abc", "XYZ", 2},
+      {std::string(kBlock - 2, 'x') + "abc" + std::string(kBlock - 1, 'y') + "abc\n", "abc", "XYZ",
+       2},
+      {std::string(kBlock - 1, 'x') + "\r\n" + std::string(kBlock, 'x') + "\r\n", "\r\n", "\n", 2},
+      {std::string(kBlock - 1, 'x') + std::string(kBlock + 2, 'a'), "a", "bb",
+       static_cast<std::int64_t>(kBlock) + 2},
       {std::string(kBlock - 100, 'x') + k255 + "y", k255, "!", 1},
       {std::string(kBlock - 1, 'x') + k255, k255, "", 1},
       {std::string(kBlock - 254, 'x') + k255 + k255, k255, "?", 2},
@@ -320,19 +328,37 @@ TEST(SwapLines, ShortFindStringsAtEveryVectorWidth) {
   }
 }
 
-// A replacement as long as a find string that cannot overlap itself is
-// picked into the text a vector at a time: occurrences at every offset of a
-// group of starts and across groups, zero bytes before, between and after
+// Where a find string cannot overlap itself, a replacement as long is
+// picked into the text a vector at a time, and one that leaves bytes of it
+// out or writes its one byte twice is spread: occurrences at every offset of
+// a group of starts and across groups, zero bytes before, between and after
 // them at every offset, lines that end in a zero byte's shadow, and a line
 // feed at the end of the find string, with each vector width.
-TEST(SwapLines, EqualReplacementsAroundZeroBytesAtEveryOffset) {
+TEST(SwapLines, WholeLinesAroundZeroBytesAtEveryOffset) {
   struct Row {
     std::string find, replacement;
     bool ignore_case;
   } rows[] = {
-      {"the", "THE", false}, {"the", "xyz", true},  {"\xd0\xb8", "\xd0\x98", false},
-      {"e", "E", false},     {"e\n", "E!", false},  {"\n", "|", false},
-      {"ab", "ba", true},    {"aba", "xyz", false},  // overlaps itself: the other path
+      {"the", "THE", false},
+      {"the", "xyz", true},
+      {"\xd0\xb8", "\xd0\x98", false},
+      {"e", "E", false},
+      {"e\n", "E!", false},
+      {"\n", "|", false},
+      {"ab", "ba", true},
+      {"aba", "xyz", false},  // overlaps itself: the other path
+      // Replacements that leave bytes out or write one byte twice.
+      {"\r\n", "\n", false},
+      {"\r\n", "\r", true},
+      {"the", "", false},
+      {"the", "e", true},
+      {"the", "th", false},
+      {"b\n", "\n", false},
+      {"e", "", true},
+      {"e", "EE", false},
+      {"\n", "", false},
+      {"\n", "\n\n", false},
+      {"ab", "b", true},  // a letter kept under -I
   };
   for (const Row& row : rows) {
     std::string input;
