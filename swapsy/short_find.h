@@ -161,10 +161,9 @@ std::uint64_t bits_past_zero(std::uint64_t zeros, std::uint64_t line_feeds, unsi
 // The starts of a group of lines that begin occurrences: those of `bits`
 // before their line's first zero byte, and of those only the first `left`,
 // the starts of occurrences that the text holds whole. `past_zero` goes on
-// from group to group.
-// Worked out without a branch but where a group holds both occurrences and
-// bytes after a zero byte: in random bytes zero bytes are frequent and
-// occurrences rare.
+// from group to group. Worked out without a branch but where a group holds
+// both occurrences and bytes after a zero byte: in random bytes zero bytes
+// are frequent and occurrences rare.
 std::uint64_t starts_in_lines(std::uint64_t bits, std::uint64_t zeros, std::uint64_t line_feeds,
                               std::size_t left, unsigned& past_zero) {
   if (left < kGroup) bits &= (std::uint64_t{1} << left) - 1;
@@ -177,13 +176,21 @@ std::uint64_t starts_in_lines(std::uint64_t bits, std::uint64_t zeros, std::uint
   return bits;
 }
 
-// The end of what a ReplaceInLines path has written of text[0, n): past the
-// last occurrence, and past every byte that no occurrence held whole can
-// begin with. `last_end` is the end of the last occurrence, or 0.
+// The end of what a ReplaceInLines path has written of text[0, n), n > 0:
+// past the last occurrence, and past every byte that no occurrence held whole
+// can begin with. `last` and `before` are the starts of occurrences in the
+// last group, which begins at `at`, and in the one before: no other
+// occurrence ends within kM - 1 bytes of n. Worked out once, after the loop:
+// a branch on whether a group holds an occurrence is often mispredicted.
 template <std::size_t kM>
-std::size_t end_of_lines(std::size_t n, std::size_t last_end) {
+std::size_t end_of_lines(std::size_t n, std::size_t at, std::uint64_t last, std::uint64_t before) {
   const std::size_t open = n > kM - 1 ? n - (kM - 1) : 0;
-  return last_end > open ? last_end : open;
+  std::size_t end = 0;
+  if (last != 0)
+    end = at + static_cast<std::size_t>(63 - __builtin_clzll(last)) + kM;
+  else if (before != 0)
+    end = at - kGroup + static_cast<std::size_t>(63 - __builtin_clzll(before)) + kM;
+  return end > open ? end : open;
 }
 
 // The first start of text[0, n) that cannot begin an occurrence it holds.
@@ -192,14 +199,14 @@ std::size_t starts_end(std::size_t n) {
   return n > kM - 1 ? n - (kM - 1) : 0;
 }
 
-// Swapsy's `pick` path (ReplaceInLines): a vector of output is the text's
-// bytes with byte k of the replacement picked in where an occurrence starts
-// k bytes before, the starts of the vector before shifted in. Reads up to
-// kGroup + kM - 1 bytes past n.
+// Swapsy's `pick` path (ReplaceInLines), with kZeros where the text may hold
+// zero bytes: a vector of output is the text's bytes with byte k of the
+// replacement picked in where an occurrence starts k bytes before, the starts
+// of the vector before shifted in. Reads up to kGroup + kM - 1 bytes past n.
 static_assert(kGroup + kShortFind - 1 <= kBlockSlack);
-template <class V, std::size_t kM, bool kFold>
-std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n, OutStream& out,
-                              std::size_t& done) {
+template <class V, std::size_t kM, bool kFold, bool kZeros>
+std::int64_t pick_in_lines(const Swap& swap, const char* text, std::size_t n, OutStream& out,
+                           std::size_t& done) {
   using Vector = typename V::Vector;
   constexpr std::size_t kSteps = kGroup / V::kBytes;
   const ShortFind<V> find = short_find_vectors<V>(swap.finder);
@@ -210,8 +217,9 @@ std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n,
   unsigned past_zero = 0;
   std::int64_t count = 0;
   const std::size_t last_start = starts_end<kM>(n);
-  std::size_t last_end = 0;
-  for (std::size_t at = 0; at < n; at += kGroup) {
+  std::uint64_t live = 0, live_before = 0;
+  std::size_t at = 0;
+  for (; at < n; at += kGroup) {
     const char* group = text + at;
     Vector starts[kSteps];
     std::uint64_t bits = 0, zeros = 0, line_feeds = 0;
@@ -224,12 +232,14 @@ std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n,
         found = V::both(found, V::equal(bytes, find.target[k]));
       }
       starts[i] = found;
-      const Vector bytes = V::load(p);
       bits |= std::uint64_t{V::top_bits(found)} << (i * V::kBytes);
+      if (!kZeros) continue;
+      const Vector bytes = V::load(p);
       zeros |= std::uint64_t{V::top_bits(V::equal(bytes, zero))} << (i * V::kBytes);
       line_feeds |= std::uint64_t{V::top_bits(V::equal(bytes, line_feed))} << (i * V::kBytes);
     }
-    const std::uint64_t live =
+    live_before = live;
+    live =
         starts_in_lines(bits, zeros, line_feeds, last_start > at ? last_start - at : 0, past_zero);
     if (live != bits) {
       alignas(64) char marks[kGroup] = {};
@@ -238,7 +248,6 @@ std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n,
       for (std::size_t i = 0; i < kSteps; ++i) starts[i] = V::load(marks + i * V::kBytes);
     }
     count += __builtin_popcountll(live);
-    if (live != 0) last_end = at + static_cast<std::size_t>(63 - __builtin_clzll(live)) + kM;
 
     if (out.len >= kBlockSize) write_block(out);  // make_room, which is inline
     char* to = out.block + out.len;
@@ -253,16 +262,27 @@ std::int64_t replace_in_lines(const Swap& swap, const char* text, std::size_t n,
     }
     out.len += n - at < kGroup ? n - at : kGroup;
   }
-  done = end_of_lines<kM>(n, last_end);
+  done = n == 0 ? 0 : end_of_lines<kM>(n, at - kGroup, live, live_before);
   out.len -= n - done;
   return count;
+}
+
+// A ReplaceInLines path that takes kWatching, which watches for zero bytes,
+// only where the text holds one: most texts hold none, and one look for a
+// zero byte costs less than the watch in every group.
+template <ReplaceInLines kWithout, ReplaceInLines kWatching>
+std::int64_t watching_zeros_as_needed(const Swap& swap, const char* text, std::size_t n,
+                                      OutStream& out, std::size_t& done) {
+  if (__builtin_memchr(text, 0, n) == nullptr) return kWithout(swap, text, n, out, done);
+  return kWatching(swap, text, n, out, done);
 }
 
 template <class V, std::size_t kM, bool kFold>
 ShortFindPaths paths_for() {
   return {.replace = replace_short<V, kM, kFold>,
           .overwrite = overwrite_short<V, kM, kFold>,
-          .pick = replace_in_lines<V, kM, kFold>};
+          .pick = watching_zeros_as_needed<pick_in_lines<V, kM, kFold, false>,
+                                           pick_in_lines<V, kM, kFold, true>>};
 }
 
 // The paths for a find string of m bytes, 1 to 3, and its case rule.
