@@ -194,16 +194,6 @@ void print_pattern_echo(const SwapsySettings& settings) {
 
 namespace {
 
-// Whether each occurrence's bytes [from, from + r) are the replacement
-// whatever their case: equal to it, and no letter where the case is ignored.
-bool keeps_replacement(const Swap& swap, std::size_t from) {
-  for (std::size_t k = 0; k < swap.r; ++k)
-    if (swap.finder.masks[from + k] != 0 ||
-        swap.finder.targets[from + k] != static_cast<unsigned char>(swap.replacement[k]))
-      return false;
-  return true;
-}
-
 void choose_in_lines(Swap& swap) {
   const Finder& finder = swap.finder;
   const ShortFindPaths& paths = swap.short_find;
@@ -212,15 +202,12 @@ void choose_in_lines(Swap& swap) {
   // A string of up to three bytes overlaps itself only where its first byte
   // is also its last.
   if (paths.replace == nullptr || (m > 1 && finder.pattern[0] == finder.pattern[m - 1])) return;
-  if (r == m) {
+  if (r == m)
     swap.in_lines = paths.pick;
-  } else if (m == 1 && r == 2) {
-    swap.in_lines = paths.twice;
-  } else if (r < m && (keeps_replacement(swap, m - r) || keeps_replacement(swap, 0))) {
+  else if (m == 1 && r == 0)
     swap.in_lines = paths.drop;
-    swap.drop_from = keeps_replacement(swap, m - r) ? 0 : r;
-    swap.drop = m - r;
-  }
+  else if (m == 1 && r == 2)
+    swap.in_lines = paths.twice;
 }
 
 }  // namespace

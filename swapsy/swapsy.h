@@ -78,10 +78,9 @@ using ReplaceInLines = std::int64_t (*)(const Swap& swap, const char* text, std:
 // them), sets `done` to where the search goes on and returns the number of
 // occurrences. The others are ReplaceInLines for a find string that cannot
 // overlap itself, so that every occurrence is replaced, with no branch on
-// where they lie: `pick` for a replacement as long, `drop` for one that is
-// the find string with Swap::drop bytes from Swap::drop_from left out, and
-// `twice` for a replacement of two bytes for one; the last two only with
-// 32-byte vectors.
+// where they lie: `pick` for a replacement as long, and for a one-byte find
+// string with 32-byte vectors `drop` for an empty replacement and `twice`
+// for one of two bytes.
 struct ShortFindPaths {
   std::int64_t (*replace)(const Swap& swap, const char* text, std::size_t n, OutStream& out,
                           std::size_t& done) = nullptr;
@@ -103,10 +102,8 @@ struct Swap {
   // Set for a find string of at most kShortFind bytes, with a replacement of
   // at most 16, on a machine with vectors.
   ShortFindPaths short_find;
-  // The one of its ReplaceInLines paths that the strings allow, if any, and
-  // for `drop` the bytes of an occurrence left out.
+  // The one of its ReplaceInLines paths that the strings allow, if any.
   ReplaceInLines in_lines = nullptr;
-  std::size_t drop_from = 0, drop = 0;
 };
 
 // Prepares the search once a run, with the vector paths of `width`: at most

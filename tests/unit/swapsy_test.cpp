@@ -329,11 +329,12 @@ TEST(SwapLines, ShortFindStringsAtEveryVectorWidth) {
 }
 
 // Where a find string cannot overlap itself, a replacement as long is
-// picked into the text a vector at a time, and one that leaves bytes of it
-// out or writes its one byte twice is spread: occurrences at every offset of
+// picked into the text a vector at a time, and a one-byte find string
+// deleted or written as two bytes is spread: occurrences at every offset of
 // a group of starts and across groups, zero bytes before, between and after
 // them at every offset, lines that end in a zero byte's shadow, and a line
-// feed at the end of the find string, with each vector width.
+// feed at the end of the find string, with each vector width. The other
+// replacements, shorter or longer, take the per-occurrence path.
 TEST(SwapLines, WholeLinesAroundZeroBytesAtEveryOffset) {
   struct Row {
     std::string find, replacement;
@@ -347,7 +348,7 @@ TEST(SwapLines, WholeLinesAroundZeroBytesAtEveryOffset) {
       {"\n", "|", false},
       {"ab", "ba", true},
       {"aba", "xyz", false},  // overlaps itself: the other path
-      // Replacements that leave bytes out or write one byte twice.
+      // Replacements shorter and longer, one byte deleted or written twice.
       {"\r\n", "\n", false},
       {"\r\n", "\r", true},
       {"the", "", false},
