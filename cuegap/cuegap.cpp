@@ -437,12 +437,29 @@ bool begins_with_start_string_plainly(const char* line, std::size_t size,
   return false;
 }
 
-// The test itself, inlined into the separation loop, where it runs for every
-// line that first_two lets through.
-bool StartStringTest::whole(const char* text, std::size_t length, std::size_t) const {
-  StartWalk line_walk{.state = list->root};
-  walk_on(*list, line_walk, text, length);
-  return line_walk.found;
+namespace {
+
+[[gnu::noinline]] bool begins_by_walk(const StartStrings& list, const char* text,
+                                      std::size_t length) {
+  StartWalk walk{.state = list.root};
+  walk_on(list, walk, text, length);
+  return walk.found;
+}
+
+}  // namespace
+
+// The test itself, inlined into the separation loop. A line in an input block
+// takes kHeadDepth steps of the table whatever its length, since the bytes
+// past its line feed change nothing, and is walked again the long way only
+// where the walk is still short of its end by then.
+bool StartStringTest::whole(const char* text, std::size_t length, std::size_t continuations) const {
+  if (continuations != kInBlock) return begins_by_walk(*list, text, length);
+  const std::uint32_t* const next = list->next;
+  std::uint32_t state = list->root;
+  for (std::size_t i = 0; i < kHeadDepth; ++i)
+    state = next[state | list->byte_class[static_cast<unsigned char>(text[i])]];
+  if (__builtin_expect(state <= list->found, 1)) return state == list->found;
+  return begins_by_walk(*list, text, length);
 }
 
 void StartStringTest::take(const char* text, std::size_t n) {
@@ -461,7 +478,8 @@ std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool 
                         {.first_two = list.first_two.data(),
                          .first_two_after_white = !exact,
                          .heads = heads.data(),
-                         .head_count = list.count},
+                         .head_count = list.count,
+                         .reads_past_line = true},
                         width);
 }
 

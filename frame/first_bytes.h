@@ -10,10 +10,33 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/block_lines.h"
 #include "frame/line_hints.h"
 #include "frame/separate_groups.h"
+
+// The offsets from the chunk of the line feeds of `groups` groups' bits, in
+// order, from ends[1] on, ends[0] being given; returns how many there are.
+// Four are taken from each group whatever it holds, so that groups of up to
+// four lines make no branch on their count: `ends` has room for four more.
+inline std::size_t line_feed_offsets(const GroupBits* bits, std::size_t groups,
+                                     std::int32_t* ends) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  std::size_t count = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    std::uint64_t feeds = bits[g].feeds;
+    const auto base = static_cast<std::int32_t>(64 * g);
+    std::int32_t* const at = ends + 1 + count;
+    for (std::size_t k = 0; k < 4; ++k) {
+      at[k] = base + __builtin_ctzll(feeds | kTop);
+      count += feeds != 0;
+      feeds &= feeds - 1;
+    }
+    for (; feeds != 0; feeds &= feeds - 1) ends[1 + count++] = base + __builtin_ctzll(feeds);
+  }
+  return count;
+}
 
 // Whether the first two bytes of the line from `line` to its line feed `lf`
 // rule it out: true for a blank line too.
@@ -36,6 +59,88 @@ struct FirstTwoRuleOut {
     return first_two_rule_out(hints, line, lf);
   }
 };
+
+// Whether most lines of block[line, stop) may pass by their first two bytes,
+// as far as the lines that begin in its first 4 KiB tell: one in four or more.
+inline bool has_lines_that_may_pass(const LineHints& hints, const char* line, const char* stop) {
+  const char* const end =
+      static_cast<std::size_t>(stop - line) < kChunkBytes ? stop : line + kChunkBytes;
+  std::size_t lines = 0, may = 0;
+  for (const char* p = line; p < end;) {
+    const char* lf =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+    if (lf == nullptr) break;
+    ++lines;
+    may += !first_two_rule_out(hints, p, lf);
+    p = lf + 1;
+  }
+  return may * 4 >= lines && lines > 0;
+}
+
+// The loop of longer lines where many may pass, for a test that reads past
+// lines, a chunk at a time in two passes over its lines with no branch on
+// what a line holds: the test of every line that is not blank, told that it
+// lies in a block, then each line copied whole where it goes, after a pair
+// stored every time and counted where it goes in. A line of up to 128 bytes
+// goes as one copy of 128 bytes, which reads into the block's slack at most
+// and stores past the output's length, where the next bytes go anyway. The
+// copies come last since their stores would hold up the loads of the lines
+// after them.
+template <bool kCheck, class LineTest>
+[[gnu::always_inline]] inline const char* separate_lines_that_may_pass(
+    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
+    const char* const stop, OutStream& out) {
+  static_assert(2 + 128 <= kOutRoom && 128 <= kBlockSlack);
+  bool pending = state.pending;
+  std::int64_t inserted = state.inserted;
+  std::size_t len = out.len;
+  GroupBits bits[kChunkGroups];
+  std::int32_t ends[kChunkBytes + 5];  // ends[i + 1] of line i; ends[0] + 1 its begin
+  bool pairs[kChunkBytes];
+  for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
+    const std::size_t groups =
+        std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
+    paths.find_bits(chunk, groups, kFeeds, bits);
+    ends[0] = static_cast<std::int32_t>(line - chunk) - 1;
+    const std::size_t count = line_feed_offsets(bits, groups, ends);
+    for (std::size_t i = 0; i < count; ++i) {
+      const char* const begin = chunk + ends[i] + 1;
+      const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
+      const bool blank = white_prefix_in_block(begin, size) == size;
+      const bool passes = !blank & test.whole(begin, size, kInBlock);
+      if constexpr (kCheck)
+        if (!blank && passes != test.whole(begin, size, kUncounted))
+          hint_failed("reading past the line", begin, size);
+      pairs[i] = pending & !blank;
+      pending = passes;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const char* const begin = chunk + ends[i] + 1;
+      const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
+      if (__builtin_expect(len >= kBlockSize, 0)) {
+        out.len = len;
+        write_block(out);
+        len = out.len;
+      }
+      __builtin_memcpy(out.block + len, "\r\n", 2);
+      len += 2 * std::size_t{pairs[i]};
+      inserted += pairs[i];
+      if (__builtin_expect(size <= 128, 1)) {
+        __builtin_memcpy(out.block + len, begin, 128);
+        len += size;
+      } else {
+        out.len = len;
+        put_bytes(out, begin, size);
+        len = out.len;
+      }
+    }
+    line = chunk + ends[count] + 1;
+  }
+  out.len = len;
+  state.pending = pending;
+  state.inserted = inserted;
+  return line;
+}
 
 // The loop of short lines. A line may pass when it is not blank and its
 // first byte past its white ones (its first byte, unless the table is past

@@ -6,7 +6,9 @@
 //       for a line that lies whole in memory; `continuations` is the count
 //       of its UTF-8 continuation bytes (0x80 to 0xBF) when the hints ask
 //       for it and the line lies in an input block, so that the test may
-//       read up to 63 bytes past it, and kUncounted otherwise;
+//       read up to 63 bytes past it, kInBlock when they do not but the
+//       test reads past lines (LineHints::reads_past_line) and the line lies
+//       in an input block, and kUncounted otherwise;
 //   test.begin(), then test.take(text, n) for each stretch in order, then
 //   test.passes()
 //       for the same line as it streams through, with state that stays
@@ -22,6 +24,7 @@
 #include <cstdint>
 
 inline constexpr std::size_t kUncounted = SIZE_MAX;
+inline constexpr std::size_t kInBlock = SIZE_MAX - 1;
 
 inline constexpr bool kCheckHints = TXTIDY_CHECK_HINTS != 0;
 
@@ -65,6 +68,12 @@ struct LineHints {
   // The test reads the count of continuation bytes, and gives the same
   // verdict with it as without.
   bool counts_continuations = false;
+
+  // Every line judged as data (reads_past_line.h): told kInBlock, the test
+  // may read up to 63 bytes past the line, and gives the same verdict as
+  // told kUncounted. Such a test decides most lines with no branch on their
+  // bytes, so the loop makes none on its verdict either.
+  bool reads_past_line = false;
 };
 
 inline bool has_first_two(const std::uint64_t* first_two, unsigned char first,

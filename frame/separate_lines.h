@@ -179,6 +179,9 @@ template <bool kCheck = kCheckHints, class LineTest>
     else if (hints.first_two != nullptr && has_short_lines(line, stop))
       line = separate_short_lines_by_first_bytes<kCheck>(state, test, hints, classes, paths, line,
                                                          stop, run.out);
+    else if (hints.first_two != nullptr && hints.reads_past_line &&
+             has_lines_that_may_pass(hints, line, stop))
+      line = separate_lines_that_may_pass<kCheck>(state, test, paths, line, stop, run.out);
     else if (hints.first_two != nullptr)
       line = separate_clean_lines<kCheck>(state, test, FirstTwoRuleOut{hints}, paths, line, stop,
                                           run.out);
