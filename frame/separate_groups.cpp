@@ -68,18 +68,11 @@ HeadClasses head_classes(const std::uint64_t* first_two, const LineHead* heads, 
       const unsigned char at = first_class[heads[h].bytes[0]];
       if (heads[h].length > k) {
         classes.low[k][heads[h].bytes[k] % 16] |= at;
-        classes.high[k][heads[h].bytes[k] / 16] |= at;
       } else {
-        for (int nibble = 0; nibble < 16; ++nibble) {
-          classes.low[k][nibble] |= at;
-          classes.high[k][nibble] |= at;
-        }
+        for (int nibble = 0; nibble < 16; ++nibble) classes.low[k][nibble] |= at;
       }
     }
-    if (count == 0) {
-      std::memset(classes.low[k], 0xFF, 16);
-      std::memset(classes.high[k], 0xFF, 16);
-    }
+    if (count == 0) std::memset(classes.low[k], 0xFF, 16);
   }
   return classes;
 }
@@ -90,10 +83,8 @@ void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& 
     std::uint64_t group = 0;
     for (int i = 0; i < 64; ++i) {
       unsigned shared = 0xFF;
-      for (int k = 0; k < 4; ++k) {
-        const auto byte = static_cast<unsigned char>(p[i + k]);
-        shared &= classes.low[k][byte % 16] & classes.high[k][byte / 16];
-      }
+      for (int k = 0; k < 4; ++k)
+        shared &= head_classes_of(classes, k, static_cast<unsigned char>(p[i + k]));
       group |= std::uint64_t{shared != 0} << i;
     }
     bits[g] = group;

@@ -534,8 +534,7 @@ TEST(SeparationPaths, HeadClassesTellEveryHeadAndEveryWidthFindsTheirBits) {
   const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
   auto told = [](const HeadClasses& classes, const unsigned char* four) {
     unsigned shared = 0xFF;
-    for (int k = 0; k < 4; ++k)
-      shared &= classes.low[k][four[k] % 16] & classes.high[k][four[k] / 16];
+    for (int k = 0; k < 4; ++k) shared &= head_classes_of(classes, k, four[k]);
     return shared != 0;
   };
   for (int round = 0; round < 120; ++round) {
