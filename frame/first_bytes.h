@@ -109,8 +109,7 @@ template <bool kCheck, class LineTest>
       const bool blank = white_prefix_in_block(begin, size) == size;
       const bool passes = !blank & test.whole(begin, size, kInBlock);
       if constexpr (kCheck)
-        if (!blank && passes != test.whole(begin, size, kUncounted))
-          hint_failed("reading past the line", begin, size);
+        if (!blank) check_read_past(test, begin, size);
       pairs[i] = pending & !blank;
       pending = passes;
     }
@@ -154,6 +153,7 @@ template <bool kCheck, class LineTest>
     const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
   BlockLines lines(state, line, out);
   const bool after_white = hints.first_two_after_white;
+  const std::size_t told = hints.reads_past_line ? kInBlock : kUncounted;
   GroupBits bits[kChunkGroups];
   std::uint64_t head_bits[kChunkGroups];
   std::uint64_t begins_next = 1;  // a line begins at the next group's first byte
@@ -201,7 +201,12 @@ template <bool kCheck, class LineTest>
           if (left == 0) break;
         }
         const int lf = __builtin_ctzll(rest);
-        lines.judge(test, group + lf, kUncounted);
+        if constexpr (kCheck) {
+          const auto size = static_cast<std::size_t>(group + lf + 1 - lines.line);
+          if (told == kInBlock && white_prefix(lines.line, size) < size)
+            check_read_past(test, lines.line, size);
+        }
+        lines.judge(test, group + lf, told);
         first_may = false;
         left &= ~((std::uint64_t{2} << lf) - 1);
         rest &= rest - 1;

@@ -93,6 +93,14 @@ void check_cannot_pass(const char* hint, const LineTest& test, const char* text,
   if (test.whole(text, size, kUncounted)) hint_failed(hint, text, size);
 }
 
+// That the test gives the same verdict on a line in a block told kInBlock
+// as told kUncounted, for a test that reads past lines.
+template <class LineTest>
+void check_read_past(const LineTest& test, const char* text, std::size_t size) {
+  if (test.whole(text, size, kInBlock) != test.whole(text, size, kUncounted))
+    hint_failed("reading past the line", text, size);
+}
+
 template <class LineTest>
 void check_passes(const char* hint, const LineTest& test, const char* text, std::size_t size) {
   if (!test.whole(text, size, kUncounted)) hint_failed(hint, text, size);
