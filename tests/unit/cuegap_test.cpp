@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/blank.h"
+#include "frame/line_hints.h"
+
 using namespace std::string_literals;
 
 namespace {
@@ -123,7 +126,9 @@ TEST(Cuegap, Matching) {
 // The walk of the head table against the plain rule, each string compared
 // in turn: strings that share their first bytes up to the table's depth and
 // past it, one that begins others, white inside and around, bytes above 127
-// and a CR; lines made of their pieces, cut short anywhere.
+// and a CR; lines made of their pieces, cut short anywhere. A whole line
+// that is not blank, told that it lies in a block, is walked on past its
+// line feed into the lines after it, and takes the same verdict.
 TEST(Cuegap, HeadTableWalkEqualsThePlainRule) {
   const std::string config =
       "the\nof the\na\nan\nand\nthere\n  The \nabcdefg\nabcdefgh\nabcdefghij\n"
@@ -147,6 +152,17 @@ TEST(Cuegap, HeadTableWalkEqualsThePlainRule) {
         ASSERT_EQ(begins_with_start_string(line.data(), size, loaded.list), plain)
             << line.substr(0, size) << (exact ? " exact" : "");
       }
+      if (line.find('\0') != std::string::npos || is_blank(line.data(), line.size())) continue;
+      std::string block = line;
+      while (block.size() < line.size() + 64) {
+        seed = seed * 1103515245 + 12345;
+        const std::string& piece = pieces[(seed >> 16) % (std::size(pieces) - 1)];
+        block += (seed >> 8) % 4 == 0 ? "\n" : piece;
+      }
+      const StartStringTest test{.list = &loaded.list};
+      ASSERT_EQ(test.whole(block.data(), line.size(), kInBlock),
+                begins_with_start_string_plainly(line.data(), line.size(), loaded.list))
+          << block << (exact ? " exact" : "");
     }
   }
 }

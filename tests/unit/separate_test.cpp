@@ -325,7 +325,9 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
 // change: on short lines, on lines of every kind in blocks with and without
 // zero bytes, and on white lines.
 TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
-  static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64], headed_pairs[65536 / 64];
+  static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64], headed_pairs[65536 / 64],
+      every_pair[65536 / 64];
+  std::fill(std::begin(every_pair), std::end(every_pair), ~std::uint64_t{0});
   static LineHead heads[std::size(kHeadedCues)];
   for (std::size_t k = 0; k < std::size(kHeadedCues); ++k) {
     heads[k].length = std::min<std::size_t>(kHeadedCues[k].size(), 4);
@@ -376,6 +378,16 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
         .first_two_after_white = true,
         .heads = heads,
         .head_count = std::size(heads)}},
+      {"lines rejected by their first four bytes, the rest judged in place",
+       cued_by_heads,
+       {.first_two = headed_pairs,
+        .first_two_after_white = true,
+        .heads = heads,
+        .head_count = std::size(heads),
+        .reads_past_line = true}},
+      {"every line that may pass by its first two bytes, judged in place",
+       cued,
+       {.first_two = every_pair, .first_two_after_white = true, .reads_past_line = true}},
   };
   std::mt19937 random(13);
   for (const Row& row : rows) {
@@ -660,6 +672,34 @@ struct CountedWrongly : Gathered {
 };
 
 }  // namespace
+
+namespace {
+
+// A test whose verdict changes when it is told that the line lies in a block.
+struct ReadsPastWrongly : Gathered {
+  bool whole(const char* text, std::size_t size, std::size_t continuations) const {
+    return rule(text, size) != (continuations == kInBlock);
+  }
+};
+
+}  // namespace
+
+// Where many lines may pass by their first two bytes, and in the loop of
+// short lines, both of which tell the test that the line lies in a block.
+TEST(SeparateLinesDeathTest, ATestThatReadsPastLinesWronglyStopsTheCheckedRun) {
+  static std::uint64_t every_pair[65536 / 64];
+  std::fill(std::begin(every_pair), std::end(every_pair), ~std::uint64_t{0});
+  std::string long_lines, short_lines;
+  for (int k = 0; k < 50; ++k) long_lines += std::string(100, 'a') + "\n  b\n";
+  for (int k = 0; k < 400; ++k) short_lines += "ab\nxq1\n";
+  for (const std::string& input : {long_lines, short_lines}) {
+    std::int64_t count = 0;
+    EXPECT_DEATH((separate<ReadsPastWrongly, true>(
+                     input, count, indented, {.first_two = every_pair, .reads_past_line = true})),
+                 "disagrees with the test")
+        << input.substr(0, 20);
+  }
+}
 
 TEST(SeparateLinesDeathTest, ATestThatCountsContinuationsWronglyStopsTheCheckedRun) {
   std::string input;
