@@ -3,9 +3,11 @@
 // table (LineHints::first_two), and with one of its heads, a line that
 // begins otherwise changes nothing while no pair is pending. In blocks of
 // longer lines each line is ruled out by a look at its first two bytes
-// before the test; in blocks of short lines the lines that may pass are
-// found from the bits of whole groups, by classes of their first four
-// bytes (head_classes), and the runs of lines between them are passed over.
+// before the test, unless many may pass: then, for a test that reads past
+// lines, every line is judged and written with no branch on what it holds.
+// In blocks of short lines the lines that may pass are found from the bits
+// of whole groups, by classes of their first four bytes (head_classes), and
+// the runs of lines between them are passed over.
 #pragma once
 
 #include <algorithm>

@@ -69,10 +69,11 @@ struct LineHints {
   // verdict with it as without.
   bool counts_continuations = false;
 
-  // Every line judged as data (reads_past_line.h): told kInBlock, the test
-  // may read up to 63 bytes past the line, and gives the same verdict as
-  // told kUncounted. Such a test decides most lines with no branch on their
-  // bytes, so the loop makes none on its verdict either.
+  // The test reads past lines: told kInBlock, it may read up to 63 bytes
+  // past a line that is not blank, and gives the same verdict as told
+  // kUncounted. Such a test decides most lines with no branch on their
+  // bytes, so that with first_two, where many lines may pass, the loop makes
+  // none on its verdict either (first_bytes.h).
   bool reads_past_line = false;
 };
 
