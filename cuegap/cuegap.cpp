@@ -275,6 +275,14 @@ void make_head_table(StartStrings& list) {
   }
   for (std::uint32_t* to = list.next; to < row(made); ++to)
     if ((*to & kDeepMark) != 0) *to = made + (*to & ~kDeepMark);
+  // A line ends at its line feed, so that a string with one before its end,
+  // which the command line of txtidy can give, begins no line: a line feed
+  // leads the prefixes on to no state but kFound, and the walk of a line in a
+  // block may read on past it.
+  for (unsigned state = kRoot; state < made; ++state) {
+    std::uint32_t& to = row(state)[list.byte_class['\n']];
+    if (to != kFound && !(state == kRoot && to == kRoot)) to = kNoString;
+  }
   for (unsigned state : {unsigned{kNoString}, unsigned{kFound}})
     std::fill(row(state), row(state + 1), state);
   for (unsigned state = made; state < made + deeps; ++state)

@@ -167,6 +167,31 @@ TEST(Cuegap, HeadTableWalkEqualsThePlainRule) {
   }
 }
 
+// A start string with a line feed before its end, as txtidy's command line
+// may give, begins no line: not even a line in a block, whose walk reads on
+// past its line feed into the next line, which the string goes on with.
+TEST(Cuegap, AStartStringWithALineFeedInsideBeginsNoLine) {
+  const std::string block = "b\n\rc\nx\n" + std::string(64, 'y');
+  struct Row {
+    std::size_t at, size;
+    bool matches;
+  } rows[] = {{0, 2, false}, {2, 3, false}, {5, 2, true}};
+  for (bool exact : {false, true}) {
+    StartStrings list;
+    ASSERT_TRUE(add_start_string(list, "b\n\rc", 4));
+    ASSERT_TRUE(add_start_string(list, "x\n", 2));
+    prepare_start_strings(list, exact);
+    const StartStringTest test{.list = &list};
+    for (const Row& row : rows) {
+      const char* line = block.data() + row.at;
+      EXPECT_EQ(begins_with_start_string_plainly(line, row.size, list), row.matches) << row.at;
+      EXPECT_EQ(test.whole(line, row.size, kInBlock), row.matches)
+          << row.at << (exact ? " exact" : "");
+    }
+    free_start_strings(list);
+  }
+}
+
 // A start string longer than a block matches a line that begins with it,
 // when the line streams through; a line one byte short of it does not.
 TEST(Cuegap, StartStringsLongerThanABlock) {
