@@ -46,13 +46,21 @@ inline std::size_t white_prefix_in_block(const char* text, std::size_t size) {
 }
 
 // Whether the lines of block[line, stop) are short, as far as its first
-// 4 KiB tell: 32 bytes or fewer on average.
+// 4 KiB tell: 32 bytes or fewer on average. The line feeds are counted in a
+// byte, 240 bytes at a time, so that the compiler counts them a vector at
+// a time.
 inline bool has_short_lines(const char* line, const char* stop) {
   const std::size_t bytes = static_cast<std::size_t>(stop - line) < kChunkBytes
                                 ? static_cast<std::size_t>(stop - line)
                                 : kChunkBytes;
   std::size_t feeds = 0;
-  for (std::size_t k = 0; k < bytes; ++k) feeds += line[k] == '\n';
+  for (std::size_t from = 0; from < bytes; from += 240) {
+    const std::size_t end = std::min(bytes, from + 240);
+    unsigned char some = 0;
+    for (std::size_t k = from; k < end; ++k)
+      some = static_cast<unsigned char>(some + (line[k] == '\n'));
+    feeds += some;
+  }
   return feeds * 32 >= bytes;
 }
 
