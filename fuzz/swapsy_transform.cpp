@@ -1,7 +1,8 @@
 // swapsy's line loop on arbitrary bytes, with every buffer size, -I and text
 // mode. The find string is often a piece of the input, so that it occurs,
 // with its letters' cases changed under -I; the replacement is the find
-// string itself, empty, as long with other bytes, or other bytes. The output and the total must be
+// string itself, empty, as long with other bytes, its last bytes, or other
+// bytes. The output and the total must be
 // those of swap_plain, the rule itself, whatever the buffer size and at
 // every vector width: each whole line searched up to its first zero byte.
 // With the find string as its own replacement and no -I, the output is the
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (((cases >> (i % 64)) & 1) != 0 && std::isalpha(static_cast<unsigned char>(find[i])))
         find[i] = static_cast<char>(find[i] ^ 0x20);
   std::string replacement;
-  switch ((choice >> 1) % 4) {
+  switch ((choice >> 1) % 5) {
     case 0:
       replacement = find;
       break;
@@ -59,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2:  // as long, with other bytes, so that a replacement out of place shows
       replacement = find;
       for (char& c : replacement) c = static_cast<char>(c == 1 ? 2 : c ^ 1);
+      break;
+    case 3:  // its last bytes, which a cut leaves as they are
+      replacement = find.substr(std::min(find.size(), std::size_t{1} + (cases >> 62)));
       break;
     default:
       replacement = as_pattern(own_replacement);

@@ -267,6 +267,153 @@ std::int64_t pick_in_lines(const Swap& swap, const char* text, std::size_t n, Ou
   return count;
 }
 
+// Swapsy's `shorten` path (ReplaceInLines) for a replacement shorter than
+// the find string, with kZeros where the text may hold zero bytes: the text
+// before each occurrence is copied 64 bytes at a time and the replacement
+// stored after it, as in replace_short, but a group's first occurrence is
+// taken with no branch on whether it is there, since most groups of prose
+// hold one line end: with none, the copy goes where the next one writes
+// over, and nothing moves on. Only a group with more takes a loop. The end
+// of the output is kept here, not in `out`, so that no group waits on the
+// store of the one before. Reads up to kGroup + kM - 1 bytes past n.
+template <class V, std::size_t kM, bool kFold, bool kZeros>
+std::int64_t shorten_in_lines(const Swap& swap, const char* text, std::size_t n, OutStream& out,
+                              std::size_t& done) {
+  const std::size_t r = swap.r;
+  const ShortFind<V> find = short_find_vectors<V>(swap.finder);
+  const typename Vectors16::Vector replacement = Vectors16::load(swap.replacement);
+  const std::size_t last_start = starts_end<kM>(n);
+  unsigned past_zero = 0;
+  std::int64_t count = 0;
+  std::uint64_t live = 0, live_before = 0;
+  std::size_t lead = 0;  // the bytes at the start of a group that an occurrence took
+  char* to = out.block + out.len;
+  std::size_t at = 0;
+  for (; at < n; at += kGroup) {
+    const char* group = text + at;
+    std::uint64_t starts = occurrence_bits<V, kM, kFold>(find, group);
+    const std::size_t left = last_start > at ? last_start - at : 0;
+    if (kZeros)
+      starts = starts_in_lines(starts, byte_bits_64<V>(group, 0), byte_bits_64<V>(group, '\n'),
+                               left, past_zero);
+    else if (left < kGroup)
+      starts &= (std::uint64_t{1} << left) - 1;
+    live_before = live;
+    live = starts;
+    count += __builtin_popcountll(starts);
+    if (to >= out.block + kBlockSize) {  // make_room, which is inline
+      out.len = static_cast<std::size_t>(to - out.block);
+      write_block(out);
+      to = out.block + out.len;
+    }
+    // Masks, not choices, which would be taken as branches: all ones where
+    // the group holds an occurrence.
+    const std::size_t there = 0 - static_cast<std::size_t>(starts != 0);
+    const std::size_t gap =
+        (static_cast<std::size_t>(__builtin_ctzll(starts | 1ULL << 63)) - lead) & there;
+    copy_64<V>(to, group + lead);
+    to += gap;
+    Vectors16::store(to, replacement);
+    to += r & there;
+    lead += (gap + kM) & there;
+    for (starts &= starts - 1; starts != 0; starts &= starts - 1) {
+      const auto s = static_cast<std::size_t>(__builtin_ctzll(starts));
+      copy_64<V>(to, group + lead);
+      to += s - lead;
+      Vectors16::store(to, replacement);
+      to += r;
+      lead = s + kM;
+    }
+    // The rest of the group, unless the last occurrence reached past it.
+    const std::size_t beyond = 0 - lead / kGroup;
+    copy_64<V>(to, group + lead);
+    to += (kGroup - lead) & ~beyond;
+    lead = (lead - kGroup) & beyond;
+  }
+  // What was written past `done` is kept for the next part of the line, or
+  // is the text's slack copied as it is.
+  done = n == 0 ? 0 : end_of_lines<kM>(n, at - kGroup, live, live_before);
+  out.len = static_cast<std::size_t>(to - out.block) - (at + lead - done);
+  return count;
+}
+
+// Swapsy's `cut` path (ReplaceInLines) for a replacement that is the find
+// string's last kR bytes, with kZeros where the text may hold zero bytes:
+// each occurrence loses its first kM - kR bytes, and the rest is the text as
+// it is. A group with one occurrence, as most of them in prose whose line
+// ends are found, or with none goes out as two copies of 64 bytes, the text
+// before the cut and the text after it, with no branch on whether it is
+// there: with none, the second copy is of the next group's text, and the
+// next group writes over it. Only a group with more takes a loop. Reads up
+// to 2 * kGroup - 1 bytes past n.
+static_assert(2 * kGroup - 1 <= kBlockSlack);
+template <class V, std::size_t kM, std::size_t kR, bool kFold, bool kZeros>
+std::int64_t cut_in_lines(const Swap& swap, const char* text, std::size_t n, OutStream& out,
+                          std::size_t& done) {
+  constexpr std::size_t kCut = kM - kR;
+  const ShortFind<V> find = short_find_vectors<V>(swap.finder);
+  const std::size_t last_start = starts_end<kM>(n);
+  unsigned past_zero = 0;
+  std::int64_t count = 0;
+  std::uint64_t live = 0, live_before = 0;
+  // The bytes at the start of a group that the last cut took; the end of the
+  // output is kept here, not in `out`, so that no group waits on the store
+  // of the one before.
+  std::size_t lead = 0;
+  char* to = out.block + out.len;
+  std::size_t at = 0;
+  for (; at < n; at += kGroup) {
+    const char* group = text + at;
+    std::uint64_t starts = occurrence_bits<V, kM, kFold>(find, group);
+    const std::size_t left = last_start > at ? last_start - at : 0;
+    if (kZeros)
+      starts = starts_in_lines(starts, byte_bits_64<V>(group, 0), byte_bits_64<V>(group, '\n'),
+                               left, past_zero);
+    else if (left < kGroup)
+      starts &= (std::uint64_t{1} << left) - 1;
+    live_before = live;
+    live = starts;
+    const auto found = static_cast<std::size_t>(__builtin_popcountll(starts));
+    count += static_cast<std::int64_t>(found);
+    if (to >= out.block + kBlockSize) {  // make_room, which is inline
+      out.len = static_cast<std::size_t>(to - out.block);
+      write_block(out);
+      to = out.block + out.len;
+    }
+    if (found > 1) {
+      for (; starts != 0; starts &= starts - 1) {
+        const auto s = static_cast<std::size_t>(__builtin_ctzll(starts));
+        copy_64<V>(to, group + lead);
+        to += s - lead;
+        lead = s + kCut;
+      }
+      const std::size_t beyond = 0 - lead / kGroup;  // the last cut reached past the group
+      copy_64<V>(to, group + lead);
+      to += (kGroup - lead) & ~beyond;
+      lead = (lead - kGroup) & beyond;
+      continue;
+    }
+    // The text before the occurrence, then the text after its cut. Worked
+    // out with no choice, which would be taken as a branch: with none, s is
+    // kGroup and nothing is cut.
+    const std::size_t s = static_cast<std::size_t>(__builtin_ctzll(starts | 1ULL << 63)) +
+                          static_cast<std::size_t>(starts == 0);
+    const std::size_t cut = kCut & (0 - static_cast<std::size_t>(starts != 0));
+    copy_64<V>(to, group + lead);
+    copy_64<V>(to + (s - lead), group + s + cut);
+    // The cut reaches at most kCut - 1 bytes into the next group.
+    const std::size_t end = s + cut;
+    const std::size_t next_lead = (end - kGroup) & (0 - end / kGroup);
+    to += kGroup - lead - cut + next_lead;
+    lead = next_lead;
+  }
+  // What was written past `done` is kept for the next part of the line, or
+  // is the text's slack copied as it is.
+  done = n == 0 ? 0 : end_of_lines<kM>(n, at - kGroup, live, live_before);
+  out.len = static_cast<std::size_t>(to - out.block) - (at + lead - done);
+  return count;
+}
+
 // A ReplaceInLines path that takes kWatching, which watches for zero bytes,
 // only where the text holds one: most texts hold none, and one look for a
 // zero byte costs less than the watch in every group.
@@ -277,12 +424,44 @@ std::int64_t watching_zeros_as_needed(const Swap& swap, const char* text, std::s
   return kWatching(swap, text, n, out, done);
 }
 
+// A ReplaceInLines path that only runs where the text holds the find
+// string's first byte, if that is one byte whatever the case rule: text
+// whose lines hold none, such as LF text given to a CR LF find string, is
+// written out with one copy.
+template <ReplaceInLines kPath>
+std::int64_t copying_where_absent(const Swap& swap, const char* text, std::size_t n, OutStream& out,
+                                  std::size_t& done) {
+  const Finder& finder = swap.finder;
+  if (finder.masks[0] != 0 || __builtin_memchr(text, finder.targets[0], n) != nullptr)
+    return kPath(swap, text, n, out, done);
+  done = n > finder.m - 1 ? n - (finder.m - 1) : 0;
+  put_bytes_called(out, text, done);
+  return 0;
+}
+
 template <class V, std::size_t kM, bool kFold>
 ShortFindPaths paths_for() {
-  return {.replace = replace_short<V, kM, kFold>,
-          .overwrite = overwrite_short<V, kM, kFold>,
-          .pick = watching_zeros_as_needed<pick_in_lines<V, kM, kFold, false>,
-                                           pick_in_lines<V, kM, kFold, true>>};
+  ShortFindPaths paths{
+      .replace = replace_short<V, kM, kFold>,
+      .overwrite = overwrite_short<V, kM, kFold>,
+      .pick = watching_zeros_as_needed<pick_in_lines<V, kM, kFold, false>,
+                                       pick_in_lines<V, kM, kFold, true>>,
+      .shorten =
+          copying_where_absent<watching_zeros_as_needed<shorten_in_lines<V, kM, kFold, false>,
+                                                        shorten_in_lines<V, kM, kFold, true>>>};
+  if constexpr (kM >= 2) {
+    paths.cut[0] =
+        copying_where_absent<watching_zeros_as_needed<cut_in_lines<V, kM, 0, kFold, false>,
+                                                      cut_in_lines<V, kM, 0, kFold, true>>>;
+    paths.cut[1] =
+        copying_where_absent<watching_zeros_as_needed<cut_in_lines<V, kM, 1, kFold, false>,
+                                                      cut_in_lines<V, kM, 1, kFold, true>>>;
+  }
+  if constexpr (kM >= 3)
+    paths.cut[2] =
+        copying_where_absent<watching_zeros_as_needed<cut_in_lines<V, kM, 2, kFold, false>,
+                                                      cut_in_lines<V, kM, 2, kFold, true>>>;
+  return paths;
 }
 
 // The paths for a find string of m bytes, 1 to 3, and its case rule.

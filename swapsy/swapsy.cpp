@@ -194,7 +194,19 @@ void print_pattern_echo(const SwapsySettings& settings) {
 
 namespace {
 
-void choose_in_lines(Swap& swap) {
+// Whether the replacement is the find string's last bytes as they stand in
+// every occurrence: with no letter among them where case is ignored.
+bool is_last_bytes(const Swap& swap, const char* find, bool fold) {
+  const char* tail = find + (swap.finder.m - swap.r);
+  if (std::memcmp(tail, swap.replacement, swap.r) != 0) return false;
+  for (std::size_t k = 0; k < swap.r; ++k) {
+    const char folded = static_cast<char>(tail[k] & ~0x20);
+    if (fold && folded >= 'A' && folded <= 'Z') return false;
+  }
+  return true;
+}
+
+void choose_in_lines(Swap& swap, const char* find, bool fold) {
   const Finder& finder = swap.finder;
   const ShortFindPaths& paths = swap.short_find;
   const std::size_t m = finder.m, r = swap.r;
@@ -204,8 +216,12 @@ void choose_in_lines(Swap& swap) {
   if (paths.replace == nullptr || (m > 1 && finder.pattern[0] == finder.pattern[m - 1])) return;
   if (r == m)
     swap.in_lines = paths.pick;
-  else if (m == 1 && r == 0)
+  else if (m == 1 && r == 0 && paths.drop != nullptr)
     swap.in_lines = paths.drop;
+  else if (r < m && is_last_bytes(swap, find, fold))
+    swap.in_lines = paths.cut[r];
+  else if (r < m)
+    swap.in_lines = paths.shorten;
   else if (m == 1 && r == 2)
     swap.in_lines = paths.twice;
 }
@@ -229,7 +245,7 @@ void prepare_swap(Swap& swap, const SwapsySettings& settings, VectorWidth width)
     if (width == VectorWidth::k32) swap.short_find = short_find_paths_32(finder.m, fold);
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16) swap.short_find = short_find_paths_16(finder.m, fold);
-  choose_in_lines(swap);
+  choose_in_lines(swap, settings.find.text, fold);
 }
 
 namespace {

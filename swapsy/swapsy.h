@@ -78,15 +78,17 @@ using ReplaceInLines = std::int64_t (*)(const Swap& swap, const char* text, std:
 // them), sets `done` to where the search goes on and returns the number of
 // occurrences. The others are ReplaceInLines for a find string that cannot
 // overlap itself, so that every occurrence is replaced, with no branch on
-// where they lie: `pick` for a replacement as long, and for a one-byte find
-// string with 32-byte vectors `drop` for an empty replacement and `twice`
-// for one of two bytes.
+// where they lie: `pick` for a replacement as long, `shorten` for a shorter
+// one, `cut[r]` for one that is the find string's last r bytes, and for a
+// one-byte find string with 32-byte vectors `drop` for an empty replacement
+// and `twice` for one of two bytes.
 struct ShortFindPaths {
   std::int64_t (*replace)(const Swap& swap, const char* text, std::size_t n, OutStream& out,
                           std::size_t& done) = nullptr;
   std::int64_t (*overwrite)(const Swap& swap, char* text, std::size_t n,
                             std::size_t& done) = nullptr;
-  ReplaceInLines pick = nullptr, drop = nullptr, twice = nullptr;
+  ReplaceInLines pick = nullptr, shorten = nullptr, drop = nullptr, twice = nullptr;
+  ReplaceInLines cut[kShortFind] = {};
 };
 
 // The paths for a find string of m bytes (1 to kShortFind) and its case rule,

@@ -329,12 +329,14 @@ TEST(SwapLines, ShortFindStringsAtEveryVectorWidth) {
 }
 
 // Where a find string cannot overlap itself, a replacement as long is
-// picked into the text a vector at a time, and a one-byte find string
-// deleted or written as two bytes is spread: occurrences at every offset of
-// a group of starts and across groups, zero bytes before, between and after
-// them at every offset, lines that end in a zero byte's shadow, and a line
-// feed at the end of the find string, with each vector width. The other
-// replacements, shorter or longer, take the per-occurrence path.
+// picked into the text a vector at a time, a shorter one cuts the find
+// string's first bytes where it is its last ones and is copied in after the
+// text before it otherwise, and a one-byte find string deleted or written as
+// two bytes is spread: occurrences at every offset of a group of starts and
+// across groups, zero bytes before, between and after them at every offset,
+// lines that end in a zero byte's shadow, and a line feed at the end of the
+// find string, with each vector width. Longer replacements take the
+// per-occurrence path.
 TEST(SwapLines, WholeLinesAroundZeroBytesAtEveryOffset) {
   struct Row {
     std::string find, replacement;
@@ -360,6 +362,12 @@ TEST(SwapLines, WholeLinesAroundZeroBytesAtEveryOffset) {
       {"\n", "", false},
       {"\n", "\n\n", false},
       {"ab", "b", true},  // a letter kept under -I
+      // The find string's last bytes: one, two or none of three kept.
+      {"\r\n", "\n", true},
+      {"\r\n", "", false},
+      {"a\r\n", "\n", false},
+      {"the", "he", false},
+      {"b\r\n", "\r\n", true},
   };
   for (const Row& row : rows) {
     std::string input;
@@ -385,6 +393,33 @@ TEST(SwapLines, WholeLinesAroundZeroBytesAtEveryOffset) {
           swap_in_memory(input, row.find, row.replacement, row.ignore_case, false, total, width);
       ASSERT_EQ(total, expected_total) << row.find << ", " << name(width);
       ASSERT_TRUE(got == expected) << row.find << ", " << name(width);
+    }
+  }
+}
+
+// CR LF line ends in runs of every length from every offset of a group of
+// starts, as blank lines lie in prose, and a line end at the last byte of a
+// group: cut to LF, deleted, cut to CR and replaced by a byte of its own, in
+// that text and in the same text with LF line ends, which holds none, with
+// each vector width.
+TEST(SwapLines, RunsOfLineEndsAtEveryOffset) {
+  std::string crlf;
+  for (std::size_t at = 0; at < 140; ++at)
+    for (std::size_t run : {1u, 2u, 3u, 4u, 40u})
+      for (std::size_t k = 0; k < run; ++k) crlf += std::string(k == 0 ? at : 0, 'a') + "\r\n";
+  crlf += std::string(63, 'b') + "\r\n" + std::string(62, 'c') + "\r\n";
+  std::string lf = crlf;
+  std::erase(lf, '\r');
+  for (const std::string& input : {crlf, lf}) {
+    for (const std::string replacement : {"\n", "", "\r", "x"}) {
+      std::int64_t expected_total = 0;
+      std::string expected = plain_swap(input, "\r\n", replacement, false, false, expected_total);
+      for (VectorWidth width : widths()) {
+        std::int64_t total = 0;
+        std::string got = swap_in_memory(input, "\r\n", replacement, false, false, total, width);
+        ASSERT_EQ(total, expected_total) << "'" << replacement << "', " << name(width);
+        ASSERT_TRUE(got == expected) << "'" << replacement << "', " << name(width);
+      }
     }
   }
 }
