@@ -218,7 +218,7 @@ void choose_in_lines(Swap& swap, const char* find, bool fold) {
     swap.in_lines = paths.pick;
   else if (m == 1 && r == 0 && paths.drop != nullptr)
     swap.in_lines = paths.drop;
-  else if (r < m && is_last_bytes(swap, find, fold))
+  else if (r < m && paths.cut[r] != nullptr && is_last_bytes(swap, find, fold))
     swap.in_lines = paths.cut[r];
   else if (r < m)
     swap.in_lines = paths.shorten;
