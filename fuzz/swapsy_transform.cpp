@@ -2,9 +2,9 @@
 // mode. The find string is often a piece of the input, so that it occurs,
 // with its letters' cases changed under -I; the replacement is the find
 // string itself, empty, as long with other bytes, its last bytes, or other
-// bytes. The output and the total must be
-// those of swap_plain, the rule itself, whatever the buffer size and at
-// every vector width: each whole line searched up to its first zero byte.
+// bytes. The output and the total must be those of swap_plain, the rule
+// itself, whatever the buffer size and at every vector width: each whole
+// line searched up to its first zero byte.
 // With the find string as its own replacement and no -I, the output is the
 // input.
 #include <algorithm>
