@@ -47,8 +47,8 @@ inline std::size_t white_prefix_in_block(const char* text, std::size_t size) {
 
 // Whether the lines of block[line, stop) are short, as far as its first
 // 4 KiB tell: 32 bytes or fewer on average. The line feeds are counted in a
-// byte, 240 bytes at a time, so that the compiler counts them a vector at
-// a time.
+// byte, 240 bytes at a time, a count that cannot overflow and so needs no
+// widening on the way.
 inline bool has_short_lines(const char* line, const char* stop) {
   const std::size_t bytes = static_cast<std::size_t>(stop - line) < kChunkBytes
                                 ? static_cast<std::size_t>(stop - line)

@@ -306,8 +306,8 @@ std::int64_t shorten_in_lines(const Swap& swap, const char* text, std::size_t n,
       write_block(out);
       to = out.block + out.len;
     }
-    // Masks, not choices, which would be taken as branches: all ones where
-    // the group holds an occurrence.
+    // Masks, all ones where the group holds an occurrence, not choices:
+    // whether a group holds one follows no pattern to predict.
     const std::size_t there = 0 - static_cast<std::size_t>(starts != 0);
     const std::size_t gap =
         (static_cast<std::size_t>(__builtin_ctzll(starts | 1ULL << 63)) - lead) & there;
@@ -393,9 +393,9 @@ std::int64_t cut_in_lines(const Swap& swap, const char* text, std::size_t n, Out
       lead = (lead - kGroup) & beyond;
       continue;
     }
-    // The text before the occurrence, then the text after its cut. Worked
-    // out with no choice, which would be taken as a branch: with none, s is
-    // kGroup and nothing is cut.
+    // The text before the occurrence, then the text after its cut, worked
+    // out by arithmetic rather than a choice: with none, s is kGroup and
+    // nothing is cut.
     const std::size_t s = static_cast<std::size_t>(__builtin_ctzll(starts | 1ULL << 63)) +
                           static_cast<std::size_t>(starts == 0);
     const std::size_t cut = kCut & (0 - static_cast<std::size_t>(starts != 0));
