@@ -267,6 +267,28 @@ std::int64_t pick_in_lines(const Swap& swap, const char* text, std::size_t n, Ou
   return count;
 }
 
+// The starts of occurrences in `group`, the text's bytes from `at`, that a
+// ReplaceInLines path replaces: with kZeros as starts_in_lines takes them,
+// and otherwise those before `last_start`.
+template <class V, std::size_t kM, bool kFold, bool kZeros>
+std::uint64_t starts_of_group(const ShortFind<V>& find, const char* group, std::size_t at,
+                              std::size_t last_start, unsigned& past_zero) {
+  const std::uint64_t starts = occurrence_bits<V, kM, kFold>(find, group);
+  const std::size_t left = last_start > at ? last_start - at : 0;
+  if (kZeros)
+    return starts_in_lines(starts, byte_bits_64<V>(group, 0), byte_bits_64<V>(group, '\n'), left,
+                           past_zero);
+  return left < kGroup ? starts & ((std::uint64_t{1} << left) - 1) : starts;
+}
+
+// make_room, which is inline, for an output whose end is kept in `to`.
+void make_room_at(OutStream& out, char*& to) {
+  if (to < out.block + kBlockSize) return;
+  out.len = static_cast<std::size_t>(to - out.block);
+  write_block(out);
+  to = out.block + out.len;
+}
+
 // Swapsy's `shorten` path (ReplaceInLines) for a replacement shorter than
 // the find string, with kZeros where the text may hold zero bytes: the text
 // before each occurrence is copied 64 bytes at a time and the replacement
@@ -291,21 +313,12 @@ std::int64_t shorten_in_lines(const Swap& swap, const char* text, std::size_t n,
   std::size_t at = 0;
   for (; at < n; at += kGroup) {
     const char* group = text + at;
-    std::uint64_t starts = occurrence_bits<V, kM, kFold>(find, group);
-    const std::size_t left = last_start > at ? last_start - at : 0;
-    if (kZeros)
-      starts = starts_in_lines(starts, byte_bits_64<V>(group, 0), byte_bits_64<V>(group, '\n'),
-                               left, past_zero);
-    else if (left < kGroup)
-      starts &= (std::uint64_t{1} << left) - 1;
+    std::uint64_t starts =
+        starts_of_group<V, kM, kFold, kZeros>(find, group, at, last_start, past_zero);
     live_before = live;
     live = starts;
     count += __builtin_popcountll(starts);
-    if (to >= out.block + kBlockSize) {  // make_room, which is inline
-      out.len = static_cast<std::size_t>(to - out.block);
-      write_block(out);
-      to = out.block + out.len;
-    }
+    make_room_at(out, to);
     // Masks, all ones where the group holds an occurrence, not choices:
     // whether a group holds one follows no pattern to predict.
     const std::size_t there = 0 - static_cast<std::size_t>(starts != 0);
@@ -364,22 +377,13 @@ std::int64_t cut_in_lines(const Swap& swap, const char* text, std::size_t n, Out
   std::size_t at = 0;
   for (; at < n; at += kGroup) {
     const char* group = text + at;
-    std::uint64_t starts = occurrence_bits<V, kM, kFold>(find, group);
-    const std::size_t left = last_start > at ? last_start - at : 0;
-    if (kZeros)
-      starts = starts_in_lines(starts, byte_bits_64<V>(group, 0), byte_bits_64<V>(group, '\n'),
-                               left, past_zero);
-    else if (left < kGroup)
-      starts &= (std::uint64_t{1} << left) - 1;
+    std::uint64_t starts =
+        starts_of_group<V, kM, kFold, kZeros>(find, group, at, last_start, past_zero);
     live_before = live;
     live = starts;
     const auto found = static_cast<std::size_t>(__builtin_popcountll(starts));
     count += static_cast<std::int64_t>(found);
-    if (to >= out.block + kBlockSize) {  // make_room, which is inline
-      out.len = static_cast<std::size_t>(to - out.block);
-      write_block(out);
-      to = out.block + out.len;
-    }
+    make_room_at(out, to);
     if (found > 1) {
       for (; starts != 0; starts &= starts - 1) {
         const auto s = static_cast<std::size_t>(__builtin_ctzll(starts));
