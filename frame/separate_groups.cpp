@@ -53,14 +53,13 @@ HeadClasses head_classes(const std::uint64_t* first_two, const LineHead* heads, 
     if ((firsts[first / 64] >> first % 64 & 1) == 0) continue;
     first_class[first] = static_cast<unsigned char>(1u << next++ % 8);
     classes.low[0][first % 16] |= first_class[first];
-    classes.high[0][first / 16] |= first_class[first];
+    classes.high[first / 16] |= first_class[first];
   }
   for (unsigned word = 0; word < 1024; ++word) {
     for (std::uint64_t bits = first_two[word]; bits != 0; bits &= bits - 1) {
       const unsigned first = 64 * (word % 4) + static_cast<unsigned>(__builtin_ctzll(bits));
       const unsigned second = word / 4;
       classes.low[1][second % 16] |= first_class[first];
-      classes.high[1][second / 16] |= first_class[first];
     }
   }
   for (std::size_t k = 2; k < 4; ++k) {

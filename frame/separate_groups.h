@@ -51,18 +51,18 @@ using FindLead = const char* (*)(unsigned char byte, int count, const char* from
 
 // Classes of bytes, a bit each, for the first four bytes of the lines that
 // may pass: the classes of byte b as the line's byte k are
-//   low[k][b % 16] & high[k][b / 16]
-// for its first two bytes and low[k][b % 16] for the next two, looked up
-// four bits at a time, so that vectors look up sixteen bytes at once. The
-// last two bytes go by their low four bits alone: a lookup less each, for
-// a test that lets a few more lines through.
+//   low[k][b % 16] & high[b / 16]
+// for its first byte and low[k][b % 16] for the next three, looked up four
+// bits at a time, so that vectors look up sixteen bytes at once. The later
+// bytes go by their low four bits alone: a lookup less each, for a test
+// that lets a few more lines through.
 struct HeadClasses {
-  unsigned char low[4][16], high[2][16];
+  unsigned char low[4][16], high[16];
 };
 
 // The classes of `byte` as a line's byte k, by the lookups above.
 inline unsigned head_classes_of(const HeadClasses& classes, int k, unsigned char byte) {
-  return classes.low[k][byte % 16] & (k < 2 ? classes.high[k][byte / 16] : 0xFFu);
+  return classes.low[k][byte % 16] & (k == 0 ? classes.high[byte / 16] : 0xFFu);
 }
 
 // Classes in which the two bytes of every pair of `first_two`, the

@@ -71,17 +71,17 @@ void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& cla
   auto table = [](const unsigned char* sixteen) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
   };
-  __m256i low[4], high[2];
+  __m256i low[4];
   for (int k = 0; k < 4; ++k) low[k] = table(classes.low[k]);
-  for (int k = 0; k < 2; ++k) high[k] = table(classes.high[k]);
+  const __m256i high = table(classes.high);
   const __m256i nibble = _mm256_set1_epi8(0x0F), none = _mm256_setzero_si256();
   // The classes of the 32 bytes from `at` on, each as a line's byte k.
   auto classes_of = [&](const char* at, int k) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i by_low = _mm256_shuffle_epi8(low[k], _mm256_and_si256(v, nibble));
-    if (k >= 2) return by_low;
+    if (k > 0) return by_low;
     return _mm256_and_si256(
-        by_low, _mm256_shuffle_epi8(high[k], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+        by_low, _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
   };
   for (std::size_t g = 0; g < groups; ++g, p += 64) {
     std::uint64_t group = 0;
