@@ -20,8 +20,9 @@
 
 // The offsets from the chunk of the line feeds of `groups` groups' bits, in
 // order, from ends[1] on, ends[0] being given; returns how many there are.
-// Four are taken from each group whatever it holds, so that groups of up to
-// four lines make no branch on their count: `ends` has room for four more.
+// Two are taken from each group whatever it holds, so that groups of up to
+// two lines, nearly all of those of longer lines, make no branch on their
+// count: `ends` has room for two more.
 inline std::size_t line_feed_offsets(const GroupBits* bits, std::size_t groups,
                                      std::int32_t* ends) {
   constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
@@ -30,7 +31,7 @@ inline std::size_t line_feed_offsets(const GroupBits* bits, std::size_t groups,
     std::uint64_t feeds = bits[g].feeds;
     const auto base = static_cast<std::int32_t>(64 * g);
     std::int32_t* const at = ends + 1 + count;
-    for (std::size_t k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 2; ++k) {
       at[k] = base + __builtin_ctzll(feeds | kTop);
       count += feeds != 0;
       feeds &= feeds - 1;
@@ -97,7 +98,7 @@ template <bool kCheck, class LineTest>
   std::int64_t inserted = state.inserted;
   std::size_t len = out.len;
   GroupBits bits[kChunkGroups];
-  std::int32_t ends[kChunkBytes + 5];  // ends[i + 1] of line i; ends[0] + 1 its begin
+  std::int32_t ends[kChunkBytes + 3];  // ends[i + 1] of line i; ends[0] + 1 its begin
   bool pairs[kChunkBytes];
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
