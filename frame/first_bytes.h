@@ -165,8 +165,7 @@ template <bool kCheck, class LineTest>
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
-    paths.find_bits(chunk, groups, after_white ? kWhite : kFeeds, bits);
-    paths.find_heads(chunk, groups, classes, head_bits);
+    paths.find_heads(chunk, groups, after_white ? kWhite : kFeeds, classes, bits, head_bits);
     for (std::size_t g = 0; g < groups; ++g) {
       const char* const group = chunk + 64 * g;
       lines.start_group();

@@ -76,8 +76,8 @@ HeadClasses head_classes(const std::uint64_t* first_two, const LineHead* heads, 
   return classes;
 }
 
-void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& classes,
-                          std::uint64_t* bits) {
+void find_heads_plain(const char* p, std::size_t groups, const HeadClasses& classes,
+                      std::uint64_t* heads) {
   for (std::size_t g = 0; g < groups; ++g, p += 64) {
     std::uint64_t group = 0;
     for (int i = 0; i < 64; ++i) {
@@ -86,8 +86,14 @@ void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& 
         shared &= head_classes_of(classes, k, static_cast<unsigned char>(p[i + k]));
       group |= std::uint64_t{shared != 0} << i;
     }
-    bits[g] = group;
+    heads[g] = group;
   }
+}
+
+void find_head_bits_plain(const char* p, std::size_t groups, unsigned wants,
+                          const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads) {
+  find_group_bits_plain(p, groups, wants, bits);
+  find_heads_plain(p, groups, classes, heads);
 }
 
 namespace {
@@ -122,7 +128,7 @@ SeparationPaths separation_paths(VectorWidth width) {
               has_fast_bit_deposit() ? find_filled_by_deposit : find_filled_plain};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
-      return {find_group_bits_16, write_with_breaks_16, find_lead_16, find_head_bits_plain,
+      return {find_group_bits_16, write_with_breaks_16, find_lead_16, find_head_bits_16,
               find_filled_plain};
   return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain, find_head_bits_plain,
           find_filled_plain};

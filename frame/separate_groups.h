@@ -71,12 +71,13 @@ inline unsigned head_classes_of(const HeadClasses& classes, int k, unsigned char
 // with no heads, any two bytes after a pair. Some other bytes share one too.
 HeadClasses head_classes(const std::uint64_t* first_two, const LineHead* heads, std::size_t count);
 
-// Of `groups` groups of 64 bytes from p on, bit i of bits[g] for byte i:
-// set where its classes as a line's first byte and those of the next three
-// bytes as its next three share one. Reads three bytes past the last group,
-// in the block or its slack.
-using FindHeadBits = void (*)(const char* p, std::size_t groups, const HeadClasses& classes,
-                              std::uint64_t* bits);
+// Of `groups` groups of 64 bytes from p on, the bits of FindGroupBits as
+// `wants` asks, and bit i of heads[g] for byte i: set where its classes as
+// a line's first byte and those of the next three bytes as its next three
+// share one. At once, so that each vector of bytes is loaded once for both.
+// Reads three bytes past the last group, in the block or its slack.
+using FindHeadBits = void (*)(const char* p, std::size_t groups, unsigned wants,
+                              const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 
 struct SeparationPaths {
   FindGroupBits find_bits;
@@ -91,8 +92,11 @@ void find_group_bits_plain(const char* p, std::size_t groups, unsigned wants, Gr
 std::size_t write_with_breaks_plain(char* to, const char* from, const char* end, const char* chunk,
                                     const std::uint64_t* breaks);
 const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop);
-void find_head_bits_plain(const char* p, std::size_t groups, const HeadClasses& classes,
-                          std::uint64_t* bits);
+// The heads' bits alone, and with the groups' bits.
+void find_heads_plain(const char* p, std::size_t groups, const HeadClasses& classes,
+                      std::uint64_t* heads);
+void find_head_bits_plain(const char* p, std::size_t groups, unsigned wants,
+                          const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 // By looking ahead from every begin.
 void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
 
@@ -102,12 +106,14 @@ void find_group_bits_16(const char* p, std::size_t groups, unsigned wants, Group
 std::size_t write_with_breaks_16(char* to, const char* from, const char* end, const char* chunk,
                                  const std::uint64_t* breaks);
 const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop);
+void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
+                       const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 void find_group_bits_32(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 std::size_t write_with_breaks_32(char* to, const char* from, const char* end, const char* chunk,
                                  const std::uint64_t* breaks);
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop);
-void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& classes,
-                       std::uint64_t* bits);
+void find_head_bits_32(const char* p, std::size_t groups, unsigned wants,
+                       const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 // With PEXT and PDEP, for the processors that do them in hardware.
 void find_filled_by_deposit(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
 

@@ -16,3 +16,9 @@ std::size_t write_with_breaks_16(char* to, const char* from, const char* end, co
 const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop) {
   return find_lead_of<Vectors16>(byte, count, from, stop);
 }
+
+void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
+                       const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads) {
+  find_group_bits_fast<Vectors16>(p, groups, wants, bits);
+  find_heads_plain(p, groups, classes, heads);
+}

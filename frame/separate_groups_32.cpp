@@ -66,8 +66,12 @@ const char* find_lead_32(unsigned char byte, int count, const char* from, const 
   return find_lead_of<Vectors32>(byte, count, from, stop);
 }
 
-void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& classes,
-                       std::uint64_t* bits) {
+namespace {
+
+template <bool kWhiteBits, bool kContinuationBits>
+void find_head_bits_of(const char* p, std::size_t groups, const HeadClasses& classes,
+                       GroupBits* bits, std::uint64_t* heads) {
+  using V = Vectors32;
   auto table = [](const unsigned char* sixteen) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
   };
@@ -75,25 +79,48 @@ void find_head_bits_32(const char* p, std::size_t groups, const HeadClasses& cla
   for (int k = 0; k < 4; ++k) low[k] = table(classes.low[k]);
   const __m256i high = table(classes.high);
   const __m256i nibble = _mm256_set1_epi8(0x0F), none = _mm256_setzero_si256();
-  // The classes of the 32 bytes from `at` on, each as a line's byte k.
-  auto classes_of = [&](const char* at, int k) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i lf = V::splat('\n'), continuation_end = V::splat(-64);
+  // The classes of the 32 bytes `v`, each as a line's byte k.
+  auto classes_of = [&](__m256i v, int k) {
     const __m256i by_low = _mm256_shuffle_epi8(low[k], _mm256_and_si256(v, nibble));
     if (k > 0) return by_low;
     return _mm256_and_si256(
         by_low, _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
   };
   for (std::size_t g = 0; g < groups; ++g, p += 64) {
-    std::uint64_t group = 0;
+    GroupBits group;
+    std::uint64_t head = 0;
     for (int i = 0; i < 64; i += 32) {
-      const __m256i shared =
-          _mm256_and_si256(_mm256_and_si256(classes_of(p + i, 0), classes_of(p + i + 1, 1)),
-                           _mm256_and_si256(classes_of(p + i + 2, 2), classes_of(p + i + 3, 3)));
+      const __m256i v = V::load(p + i);
+      group.feeds |= std::uint64_t{V::top_bits(V::equal(v, lf))} << i;
+      if constexpr (kWhiteBits) group.white |= std::uint64_t{V::top_bits(white_bytes<V>(v))} << i;
+      if constexpr (kContinuationBits)
+        group.continuations |= std::uint64_t{V::top_bits(V::less(v, continuation_end))} << i;
+      const __m256i shared = _mm256_and_si256(
+          _mm256_and_si256(classes_of(v, 0), classes_of(V::load(p + i + 1), 1)),
+          _mm256_and_si256(classes_of(V::load(p + i + 2), 2), classes_of(V::load(p + i + 3), 3)));
       const auto clear =
           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(shared, none)));
-      group |= std::uint64_t{~clear} << i;
+      head |= std::uint64_t{~clear} << i;
     }
     bits[g] = group;
+    heads[g] = head;
+  }
+}
+
+}  // namespace
+
+void find_head_bits_32(const char* p, std::size_t groups, unsigned wants,
+                       const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads) {
+  switch (wants & (kWhite | kContinuations)) {
+    case kFeeds:
+      return find_head_bits_of<false, false>(p, groups, classes, bits, heads);
+    case kWhite:
+      return find_head_bits_of<true, false>(p, groups, classes, bits, heads);
+    case kContinuations:
+      return find_head_bits_of<false, true>(p, groups, classes, bits, heads);
+    default:
+      return find_head_bits_of<true, true>(p, groups, classes, bits, heads);
   }
 }
 

@@ -538,7 +538,8 @@ TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
 
 // The classes of a table of pairs tell every pair in it, with any bytes
 // after it, and those of heads every head, with any bytes past a shorter
-// one; every variant finds the bits of the classes as the plain rule does.
+// one; every variant finds the bits of the classes, and the groups' bits
+// beside them, as the plain rules do.
 // On a few pairs or heads to many, and on bytes of every kind.
 TEST(SeparationPaths, HeadClassesTellEveryHeadAndEveryWidthFindsTheirBits) {
   std::mt19937 random(23);
@@ -587,12 +588,24 @@ TEST(SeparationPaths, HeadClassesTellEveryHeadAndEveryWidthFindsTheirBits) {
         chunk[i] = static_cast<char>(head.bytes[k]);
       --i;
     }
+    // The groups' bits come with them, as each asks.
+    const unsigned wants = static_cast<unsigned>(round) % 4;
     std::uint64_t expected[kChunkGroups], found[kChunkGroups];
-    plain.find_heads(chunk.data(), kChunkGroups, classes, expected);
+    GroupBits expected_bits[kChunkGroups], found_bits[kChunkGroups], group_bits[kChunkGroups];
+    plain.find_heads(chunk.data(), kChunkGroups, wants, classes, expected_bits, expected);
+    plain.find_bits(chunk.data(), kChunkGroups, wants, group_bits);
     for (VectorWidth width : widths()) {
-      separation_paths(width).find_heads(chunk.data(), kChunkGroups, classes, found);
-      for (std::size_t g = 0; g < kChunkGroups; ++g)
+      separation_paths(width).find_heads(chunk.data(), kChunkGroups, wants, classes, found_bits,
+                                         found);
+      for (std::size_t g = 0; g < kChunkGroups; ++g) {
         ASSERT_EQ(found[g], expected[g]) << name(width) << ", round " << round << ", group " << g;
+        for (const GroupBits* bits : {found_bits, expected_bits}) {
+          ASSERT_EQ(bits[g].feeds, group_bits[g].feeds) << name(width) << ", group " << g;
+          ASSERT_EQ(bits[g].white, group_bits[g].white) << name(width) << ", group " << g;
+          ASSERT_EQ(bits[g].continuations, group_bits[g].continuations)
+              << name(width) << ", group " << g;
+        }
+      }
     }
   }
 }
