@@ -457,16 +457,21 @@ namespace {
 }  // namespace
 
 // The test itself, inlined into the separation loop. A line in an input block
-// takes kHeadDepth steps of the table whatever its length, since the bytes
-// past its line feed change nothing, and is walked again the long way only
-// where the walk is still short of its end by then.
+// takes half of kHeadDepth steps of the table whatever its length, since the
+// bytes past its line feed change nothing; most walks have ended by then,
+// no string or a short one found, and the rest take the other half. Only a
+// walk still short of its end after that is walked again the long way.
 bool StartStringTest::whole(const char* text, std::size_t length, std::size_t continuations) const {
   if (continuations != kInBlock) return begins_by_walk(*list, text, length);
   const std::uint32_t* const next = list->next;
   std::uint32_t state = list->root;
-  for (std::size_t i = 0; i < kHeadDepth; ++i)
-    state = next[state | list->byte_class[static_cast<unsigned char>(text[i])]];
-  if (__builtin_expect(state <= list->found, 1)) return state == list->found;
+  auto steps = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      state = next[state | list->byte_class[static_cast<unsigned char>(text[i])]];
+    return state <= list->found;
+  };
+  if (__builtin_expect(steps(0, kHeadDepth / 2), 1)) return state == list->found;
+  if (__builtin_expect(steps(kHeadDepth / 2, kHeadDepth), 1)) return state == list->found;
   return begins_by_walk(*list, text, length);
 }
 

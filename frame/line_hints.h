@@ -71,9 +71,10 @@ struct LineHints {
 
   // The test reads past lines: told kInBlock, it may read up to 63 bytes
   // past a line that is not blank, and gives the same verdict as told
-  // kUncounted. Such a test decides most lines with no branch on their
-  // bytes, so that with first_two, where many lines may pass, the loop makes
-  // none on its verdict either (first_bytes.h).
+  // kUncounted. Such a test decides most lines with few branches on their
+  // bytes, each going the same way for nearly every line, so that with
+  // first_two, where many lines may pass, the loop makes none on its
+  // verdict either (first_bytes.h).
   bool reads_past_line = false;
 };
 
