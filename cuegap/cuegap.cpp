@@ -292,6 +292,7 @@ void make_head_table(StartStrings& list) {
   list.root = kRoot << shift;
   list.found = kFound << shift;
   list.deep_start = made << shift;
+  for (unsigned b = 0; b < 256; ++b) list.after_root[b] = list.next[list.root | list.byte_class[b]];
 }
 
 }  // namespace
@@ -457,20 +458,21 @@ namespace {
 }  // namespace
 
 // The test itself, inlined into the separation loop. A line in an input block
-// takes half of kHeadDepth steps of the table whatever its length, since the
-// bytes past its line feed change nothing; most walks have ended by then,
-// no string or a short one found, and the rest take the other half. Only a
-// walk still short of its end after that is walked again the long way.
+// takes half of kHeadDepth steps of the table whatever its length, the first
+// by its byte alone, since the bytes past its line feed change nothing. Most
+// walks have ended by then, no string or a short one found, and the rest
+// take the other half. Only a walk still short of its end after that is
+// walked again the long way.
 bool StartStringTest::whole(const char* text, std::size_t length, std::size_t continuations) const {
   if (continuations != kInBlock) return begins_by_walk(*list, text, length);
   const std::uint32_t* const next = list->next;
-  std::uint32_t state = list->root;
+  std::uint32_t state = list->after_root[static_cast<unsigned char>(text[0])];
   auto steps = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
       state = next[state | list->byte_class[static_cast<unsigned char>(text[i])]];
     return state <= list->found;
   };
-  if (__builtin_expect(steps(0, kHeadDepth / 2), 1)) return state == list->found;
+  if (__builtin_expect(steps(1, kHeadDepth / 2), 1)) return state == list->found;
   if (__builtin_expect(steps(kHeadDepth / 2, kHeadDepth), 1)) return state == list->found;
   return begins_by_walk(*list, text, length);
 }

@@ -55,6 +55,7 @@ struct StartStrings {
   std::uint32_t root = kRoot, found = kFound, deep_start = kRoot;  // row offsets
   std::array<std::uint8_t, kMaxStartStrings> deep_lo{}, deep_hi{};
   std::array<std::uint64_t, 65536 / 64> first_two{};
+  std::array<std::uint32_t, 256> after_root{};  // the root's next state by byte, not class
 };
 
 // A line's walk: its state in the head table, and once that is past it,
