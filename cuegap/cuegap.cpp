@@ -494,7 +494,8 @@ std::int64_t separate_at_start_strings(Run& run, const StartStrings& list, bool 
                          .first_two_after_white = !exact,
                          .heads = heads.data(),
                          .head_count = list.count,
-                         .reads_past_line = true},
+                         .reads_past_line = true,
+                         .judges_past_white = !exact},
                         width);
 }
 

@@ -83,7 +83,8 @@ inline bool has_lines_that_may_pass(const LineHints& hints, const char* line, co
 // The loop of longer lines where many may pass, for a test that reads past
 // lines, a chunk at a time in two passes over its lines with no branch on
 // what a line holds: the test of every line that is not blank, told that it
-// lies in a block, then each line copied whole where it goes, after a pair
+// lies in a block (of its text past its white bytes alone, for a test that
+// judges past them), then each line copied whole where it goes, after a pair
 // stored every time and counted where it goes in. A line of up to 128 bytes
 // goes as one copy of 128 bytes, which reads into the block's slack at most
 // and stores past the output's length, where the next bytes go anyway. The
@@ -91,9 +92,10 @@ inline bool has_lines_that_may_pass(const LineHints& hints, const char* line, co
 // after them.
 template <bool kCheck, class LineTest>
 [[gnu::always_inline]] inline const char* separate_lines_that_may_pass(
-    Separation& state, const LineTest& test, const SeparationPaths& paths, const char* line,
-    const char* const stop, OutStream& out) {
+    Separation& state, const LineTest& test, const LineHints& hints, const SeparationPaths& paths,
+    const char* line, const char* const stop, OutStream& out) {
   static_assert(2 + 128 <= kOutRoom && 128 <= kBlockSlack);
+  const std::size_t past_white = hints.judges_past_white ? SIZE_MAX : 0;  // a mask of the skip
   bool pending = state.pending;
   std::int64_t inserted = state.inserted;
   std::size_t len = out.len;
@@ -109,10 +111,13 @@ template <bool kCheck, class LineTest>
     for (std::size_t i = 0; i < count; ++i) {
       const char* const begin = chunk + ends[i] + 1;
       const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
-      const bool blank = white_prefix_in_block(begin, size) == size;
-      const bool passes = !blank & test.whole(begin, size, kInBlock);
+      if (size == 0) __builtin_unreachable();  // a line holds its line feed
+      const std::size_t white = white_prefix_in_block(begin, size);
+      const bool blank = white == size;
+      const std::size_t skip = white & past_white;
+      const bool passes = !blank & test.whole(begin + skip, size - skip, kInBlock);
       if constexpr (kCheck)
-        if (!blank) check_read_past(test, begin, size);
+        if (!blank) check_read_past(test, begin, size, skip);
       pairs[i] = pending & !blank;
       pending = passes;
     }

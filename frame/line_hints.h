@@ -76,6 +76,10 @@ struct LineHints {
   // first_two, where many lines may pass, the loop makes none on its
   // verdict either (first_bytes.h).
   bool reads_past_line = false;
+  // The test gives the same verdict on the text of a line that is not blank
+  // past its leading white bytes as on the whole line, so that the loop of
+  // lines that may pass, which has counted them, hands it that text alone.
+  bool judges_past_white = false;
 };
 
 inline bool has_first_two(const std::uint64_t* first_two, unsigned char first,
@@ -96,11 +100,14 @@ void check_cannot_pass(const char* hint, const LineTest& test, const char* text,
 }
 
 // That the test gives the same verdict on a line in a block told kInBlock
-// as told kUncounted, for a test that reads past lines.
+// as told kUncounted, for a test that reads past lines: on the line's text
+// past its first `skip` bytes, its white ones for a test that judges past
+// them, told kInBlock.
 template <class LineTest>
-void check_read_past(const LineTest& test, const char* text, std::size_t size) {
-  if (test.whole(text, size, kInBlock) != test.whole(text, size, kUncounted))
-    hint_failed("reading past the line", text, size);
+void check_read_past(const LineTest& test, const char* text, std::size_t size,
+                     std::size_t skip = 0) {
+  if (test.whole(text + skip, size - skip, kInBlock) != test.whole(text, size, kUncounted))
+    hint_failed(skip != 0 ? "judging past white" : "reading past the line", text, size);
 }
 
 template <class LineTest>

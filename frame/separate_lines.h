@@ -181,7 +181,7 @@ template <bool kCheck = kCheckHints, class LineTest>
                                                          stop, run.out);
     else if (hints.first_two != nullptr && hints.reads_past_line &&
              has_lines_that_may_pass(hints, line, stop))
-      line = separate_lines_that_may_pass<kCheck>(state, test, paths, line, stop, run.out);
+      line = separate_lines_that_may_pass<kCheck>(state, test, hints, paths, line, stop, run.out);
     else if (hints.first_two != nullptr)
       line = separate_clean_lines<kCheck>(state, test, FirstTwoRuleOut{hints}, paths, line, stop,
                                           run.out);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "frame/blank.h"
+#include "frame/block_lines.h"
 #include "frame/line_hints.h"
+#include "tests/unit/vector_widths.h"
 
 using namespace std::string_literals;
 
@@ -128,7 +132,8 @@ TEST(Cuegap, Matching) {
 // past it, one that begins others, white inside and around, bytes above 127
 // and a CR; lines made of their pieces, cut short anywhere. A whole line
 // that is not blank, told that it lies in a block, is walked on past its
-// line feed into the lines after it, and takes the same verdict.
+// line feed into the lines after it, and takes the same verdict; outside
+// exact mode, so does its text past its white bytes.
 TEST(Cuegap, HeadTableWalkEqualsThePlainRule) {
   const std::string config =
       "the\nof the\na\nan\nand\nthere\n  The \nabcdefg\nabcdefgh\nabcdefghij\n"
@@ -160,9 +165,13 @@ TEST(Cuegap, HeadTableWalkEqualsThePlainRule) {
         block += (seed >> 8) % 4 == 0 ? "\n" : piece;
       }
       const StartStringTest test{.list = &loaded.list};
-      ASSERT_EQ(test.whole(block.data(), line.size(), kInBlock),
-                begins_with_start_string_plainly(line.data(), line.size(), loaded.list))
+      const bool plain = begins_with_start_string_plainly(line.data(), line.size(), loaded.list);
+      ASSERT_EQ(test.whole(block.data(), line.size(), kInBlock), plain)
           << block << (exact ? " exact" : "");
+      // Outside exact mode the loop may hand over the text past the white bytes alone.
+      const std::size_t white = exact ? 0 : white_prefix(line.data(), line.size());
+      ASSERT_EQ(test.whole(block.data() + white, line.size() - white, kInBlock), plain)
+          << block << " past white";
     }
   }
 }
@@ -205,6 +214,54 @@ TEST(Cuegap, StartStringsLongerThanABlock) {
     for (std::size_t at = 0; at < line.size(); at += kBlockSize)
       test.take(line.data() + at, std::min(kBlockSize, line.size() - at));
     EXPECT_EQ(test.passes(), length >= text.size()) << length;
+  }
+}
+
+// Where many lines may pass, blocks of longer lines go through the loop
+// that judges every line in place: in both modes, at every vector width,
+// against the rule line by line. The lines begin with strings, with white
+// before them or not, one that a string with white before it begins in
+// exact mode, and some are blank or white.
+TEST(Cuegap, SeparationWhereManyLinesMayPass) {
+  const std::string heads[] = {"the ", "  the ", "\tof the ", "of ", "a", "  ", "\t", "x", ""};
+  std::mt19937 random(7);
+  std::string input;
+  while (input.size() < 3 * kBlockSize) {
+    const std::string& head = heads[random() % std::size(heads)];
+    input +=
+        random() % 8 == 0 ? head.substr(0, random() % 3) : head + std::string(random() % 90, 'y');
+    input += '\n';
+  }
+  for (bool exact : {false, true}) {
+    StartStrings list;
+    for (const char* string : {"the", "  the", "of the", "a"})
+      ASSERT_TRUE(add_start_string(list, string, std::strlen(string)));
+    prepare_start_strings(list, exact);
+    std::string expected;
+    std::int64_t expected_count = 0;
+    bool pending = false;
+    for (std::size_t at = 0; at < input.size();) {
+      const std::size_t size = input.find('\n', at) + 1 - at;
+      const bool blank = is_blank(input.data() + at, size);
+      if (pending && !blank) {
+        expected += "\r\n";
+        ++expected_count;
+      }
+      expected.append(input, at, size);
+      pending = !blank && begins_with_start_string_plainly(input.data() + at, size, list);
+      at += size;
+    }
+    for (VectorWidth width : widths()) {
+      auto run = std::make_unique<::Run>();
+      attach_memory_input(run->in, input.data(), input.size(), false);
+      std::string output;
+      attach_memory_output(run->out, output);
+      EXPECT_EQ(separate_at_start_strings(*run, list, exact, width), expected_count)
+          << name(width) << (exact ? " exact" : "");
+      flush(run->out);
+      EXPECT_TRUE(output == expected) << name(width) << (exact ? " exact" : "");
+    }
+    free_start_strings(list);
   }
 }
 

@@ -388,6 +388,12 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
       {"every line that may pass by its first two bytes, judged in place",
        cued,
        {.first_two = every_pair, .first_two_after_white = true, .reads_past_line = true}},
+      {"every line that may pass by its first two bytes, judged in place past white",
+       cued,
+       {.first_two = every_pair,
+        .first_two_after_white = true,
+        .reads_past_line = true,
+        .judges_past_white = true}},
   };
   std::mt19937 random(13);
   for (const Row& row : rows) {
@@ -712,6 +718,20 @@ TEST(SeparateLinesDeathTest, ATestThatReadsPastLinesWronglyStopsTheCheckedRun) {
                  "disagrees with the test")
         << input.substr(0, 20);
   }
+}
+
+// Where many lines may pass, a test that judges a line by its text past its
+// white bytes otherwise than by the whole line.
+TEST(SeparateLinesDeathTest, ATestJudgedPastWhiteWronglyStopsTheCheckedRun) {
+  static std::uint64_t every_pair[65536 / 64];
+  std::fill(std::begin(every_pair), std::end(every_pair), ~std::uint64_t{0});
+  std::string input;
+  for (int k = 0; k < 50; ++k) input += std::string(100, 'a') + "\n  b\n";
+  std::int64_t count = 0;
+  EXPECT_DEATH((separate<Gathered, true>(
+                   input, count, indented,
+                   {.first_two = every_pair, .reads_past_line = true, .judges_past_white = true})),
+               "disagrees with the test");
 }
 
 TEST(SeparateLinesDeathTest, ATestThatCountsContinuationsWronglyStopsTheCheckedRun) {
