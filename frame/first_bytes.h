@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "frame/block_lines.h"
 #include "frame/line_hints.h"
@@ -121,26 +122,34 @@ template <bool kCheck, class LineTest>
       pairs[i] = pending & !blank;
       pending = passes;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-      const char* const begin = chunk + ends[i] + 1;
-      const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
-      if (__builtin_expect(len >= kBlockSize, 0)) {
-        out.len = len;
-        write_block(out);
-        len = out.len;
+    // Where the chunk's lines and pairs fit before the block is full, no
+    // line need look.
+    auto copy = [&](auto full_block_possible) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const char* const begin = chunk + ends[i] + 1;
+        const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
+        if (full_block_possible && __builtin_expect(len >= kBlockSize, 0)) {
+          out.len = len;
+          write_block(out);
+          len = out.len;
+        }
+        __builtin_memcpy(out.block + len, "\r\n", 2);
+        len += 2 * std::size_t{pairs[i]};
+        inserted += pairs[i];
+        if (__builtin_expect(size <= 128, 1)) {
+          __builtin_memcpy(out.block + len, begin, 128);
+          len += size;
+        } else {
+          out.len = len;
+          put_bytes(out, begin, size);
+          len = out.len;
+        }
       }
-      __builtin_memcpy(out.block + len, "\r\n", 2);
-      len += 2 * std::size_t{pairs[i]};
-      inserted += pairs[i];
-      if (__builtin_expect(size <= 128, 1)) {
-        __builtin_memcpy(out.block + len, begin, 128);
-        len += size;
-      } else {
-        out.len = len;
-        put_bytes(out, begin, size);
-        len = out.len;
-      }
-    }
+    };
+    if (len + static_cast<std::size_t>(ends[count] - ends[0]) + 2 * count < kBlockSize)
+      copy(std::false_type{});
+    else
+      copy(std::true_type{});
     line = chunk + ends[count] + 1;
   }
   out.len = len;
