@@ -5,8 +5,8 @@
 // The bits are those of the plain rule, compared a vector at a time: white
 // is 1 to 32, so byte - 1 is at most 31 without sign, and a continuation
 // byte is below -64 with sign. The copy writes the bytes and pairs of the
-// plain rule: the bytes between the groups with pairs in one copy, each
-// group with pairs in runs between them or as its width spreads it; it
+// plain rule: a whole group without pairs in one copy of 64 bytes, one with
+// pairs as its width spreads it, and a part group in runs between them; it
 // stores up to 64 bytes past what it writes and reads as far past `end`,
 // which the block's slack and the room the caller makes sure of cover. It
 // calls no inline function of the frame (see vector_traits.h).
@@ -109,36 +109,37 @@ char* write_group_in_runs(char* to, const char* group, unsigned first, unsigned 
   return to + (last - at);
 }
 
-// `WriteGroup(to, group, breaks)` writes a whole group that has pairs.
+// `WriteGroup(to, group, breaks)` writes a whole group that has pairs. The
+// groups that [from, end) covers whole go one after another, each copied as
+// it is where it has none, and a part group at either end goes in runs.
 template <class V, class WriteGroup>
 std::size_t write_with_breaks_fast(char* to, const char* from, const char* end, const char* chunk,
                                    const std::uint64_t* breaks, WriteGroup write_group) {
   char* const start = to;
-  const auto first_group = static_cast<std::size_t>(from - chunk) / 64;
-  const auto end_group = (static_cast<std::size_t>(end - chunk) + 63) / 64;
-  for (std::size_t g = first_group; g < end_group; ++g) {
-    if (breaks[g] == 0) continue;
-    const char* const group = chunk + 64 * g;
-    const unsigned first = from > group ? static_cast<unsigned>(from - group) : 0;
+  std::size_t g = static_cast<std::size_t>(from - chunk) / 64;
+  const char* group = chunk + 64 * g;
+  if (from > group) {
+    const auto first = static_cast<unsigned>(from - group);
     const auto left = static_cast<std::size_t>(end - group);
     const unsigned last = left < 64 ? static_cast<unsigned>(left) : 64;
-    // Only the pairs of [first, last) are written.
     std::uint64_t marked = breaks[g] >> first << first;
     if (last < 64) marked &= (std::uint64_t{1} << last) - 1;
-    if (marked == 0) continue;
-    if (from < group) {
-      std::memcpy(to, from, static_cast<std::size_t>(group - from));
-      to += group - from;
-    }
-    if (first == 0 && last == 64)
-      to = write_group(to, group, marked);
-    else
-      to = write_group_in_runs<V>(to, group, first, last, marked);
-    from = group + last;
+    to = write_group_in_runs<V>(to, group, first, last, marked);
+    group += 64;
+    ++g;
   }
-  if (from < end) {
-    std::memcpy(to, from, static_cast<std::size_t>(end - from));
-    to += end - from;
+  for (; end - group >= 64; group += 64, ++g) {
+    const std::uint64_t marked = breaks[g];
+    if (marked == 0) {
+      copy_64<V>(to, group);
+      to += 64;
+    } else {
+      to = write_group(to, group, marked);
+    }
+  }
+  if (group < end) {
+    const auto last = static_cast<unsigned>(end - group);
+    to = write_group_in_runs<V>(to, group, 0, last, breaks[g] & ((std::uint64_t{1} << last) - 1));
   }
   return static_cast<std::size_t>(to - start);
 }
