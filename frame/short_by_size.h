@@ -111,8 +111,9 @@ void check_short_lines(const LineTest& test, const char* group, std::uint64_t fe
 // The loop of short lines. It needs no hints but its own and is compiled
 // out of line (below): inlined beside the loop of longer lines, it costs
 // that loop registers. With `kCounts`, the test is told the counts of
-// continuation bytes.
-template <bool kCheck, bool kCounts, class LineTest>
+// continuation bytes; `kNarrow` is whether `within` is below 63, so that the
+// loop of the common limit holds no spans and no spreads.
+template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
 [[gnu::always_inline]] inline const char* separate_short_clean_lines(
     Separation& state, const LineTest& test, std::size_t within, bool from_start, bool fails_wider,
     const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
@@ -121,7 +122,7 @@ template <bool kCheck, bool kCounts, class LineTest>
   GroupBits bits[kChunkGroups];
   std::uint64_t breaks[kChunkGroups];
   std::uint64_t filled[kChunkGroups];
-  const SpreadUp spread_up(within < 63 ? within - 1 : 0);
+  const SpreadUp spread_up(kNarrow ? within - 1 : 0);
   const char* written = line;  // what lies before is in the output
   bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
   constexpr unsigned kWants = kWhite | (kCounts ? kContinuations : 0u);
@@ -172,7 +173,7 @@ template <bool kCheck, bool kCounts, class LineTest>
             line_continuations +
             (continuations == 0 ? 0
                                 : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
-      if (within >= 63) {
+      if constexpr (!kNarrow) {
         // Nearly every line of text passes by its size, which the test tells
         // first.
         pending = !blank && test.whole(line, size, count);
@@ -209,7 +210,7 @@ template <bool kCheck, bool kCounts, class LineTest>
       // The line after the last line feed.
       const std::uint64_t tail = ~white & (~std::uint64_t{0} << last_lf << 1);
       line_white = tail == 0;
-      if (within < 63) {
+      if constexpr (kNarrow) {
         line_first = static_cast<std::size_t>(__builtin_ctzll(tail | kTop)) - 64;
         line_last = static_cast<std::size_t>(63 - __builtin_clzll(tail | 1)) - 64;
       }
@@ -220,7 +221,7 @@ template <bool kCheck, bool kCounts, class LineTest>
       const std::uint64_t text = ~white | feeds;
       const std::uint64_t filled_ends = (text - begins) & ends;  // of the lines not blank
       std::uint64_t passing = filled_ends;
-      if (within < 63) {
+      if constexpr (kNarrow) {
         // The carry of each begin through the white bytes after it lands on
         // the line's first other byte, or on its line feed.
         const std::uint64_t firsts = from_start ? begins : ((white & ~feeds) + begins) & ~white;
@@ -264,12 +265,12 @@ template <bool kCheck, bool kCounts, class LineTest>
   return line;
 }
 
-template <bool kCheck, bool kCounts, class LineTest>
+template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
 [[gnu::noinline]] const char* separate_short_lines_out_of_line(
     Separation& state, const LineTest& test, std::size_t within, bool from_start, bool fails_wider,
     const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
-  return separate_short_clean_lines<kCheck, kCounts>(state, test, within, from_start, fails_wider,
-                                                     paths, line, stop, out);
+  return separate_short_clean_lines<kCheck, kCounts, kNarrow>(state, test, within, from_start,
+                                                              fails_wider, paths, line, stop, out);
 }
 
 // Whether block[line, stop) holds bytes above 127, as far as its first 4 KiB
@@ -328,13 +329,23 @@ template <bool kCheck, class LineTest>
 const char* separate_short_lines_by_size(Separation& state, const LineTest& test,
                                          const LineHints& hints, const SeparationPaths& paths,
                                          const char* line, const char* stop, OutStream& out) {
-  if (hints.counts_continuations && (hints.passes_within < 63 || has_high_bytes(line, stop)))
-    return separate_short_lines_out_of_line<kCheck, true>(state, test, hints.passes_within,
-                                                          hints.spans_from_start, hints.fails_wider,
-                                                          paths, line, stop, out);
-  return separate_short_lines_out_of_line<kCheck, false>(state, test, hints.passes_within,
-                                                         hints.spans_from_start, hints.fails_wider,
-                                                         paths, line, stop, out);
+  const bool narrow = hints.passes_within < 63;
+  if (hints.counts_continuations && (narrow || has_high_bytes(line, stop))) {
+    if (narrow)
+      return separate_short_lines_out_of_line<kCheck, true, true>(
+          state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
+          stop, out);
+    return separate_short_lines_out_of_line<kCheck, true, false>(
+        state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
+        stop, out);
+  }
+  if (narrow)
+    return separate_short_lines_out_of_line<kCheck, false, true>(
+        state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
+        stop, out);
+  return separate_short_lines_out_of_line<kCheck, false, false>(
+      state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line, stop,
+      out);
 }
 
 // The loop of longer lines for a test that counts continuation bytes: the
