@@ -121,15 +121,21 @@ void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t*
   }
 }
 
+void find_short_bits_plain(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
+                           std::uint64_t* filled) {
+  find_group_bits_plain(p, groups, wants, bits);
+  find_filled_plain(bits, groups, filled);
+}
+
 SeparationPaths separation_paths(VectorWidth width) {
   if constexpr (kBuiltVectors >= VectorWidth::k32)
     if (width == VectorWidth::k32)
       return {find_group_bits_32, write_with_breaks_32, find_lead_32, find_head_bits_32,
-              has_fast_bit_deposit() ? find_filled_by_deposit : find_filled_plain};
+              has_fast_bit_deposit() ? find_short_bits_by_deposit : find_short_bits_32};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
       return {find_group_bits_16, write_with_breaks_16, find_lead_16, find_head_bits_16,
-              find_filled_plain};
+              find_short_bits_16};
   return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain, find_head_bits_plain,
-          find_filled_plain};
+          find_short_bits_plain};
 }

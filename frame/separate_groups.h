@@ -33,8 +33,15 @@ using FindGroupBits = void (*)(const char* p, std::size_t groups, unsigned wants
 // Of each of `groups` groups' bits (feeds and white), for the loop of
 // short lines: bit b - 1 set where the line that begins at bit b, after a
 // line feed of the group other than its last, holds a byte that is not
-// white before its line feed.
-using FindFilled = void (*)(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
+// white before its line feed. Set only for the groups with line feeds.
+void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
+
+// FindGroupBits, with `wants` holding kWhite, and at once what
+// find_filled_plain tells of those bits, into filled[g] for each group with
+// line feeds, so that each group's bits are found and used while they are
+// in registers.
+using FindShortBits = void (*)(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
+                               std::uint64_t* filled);
 
 // Copies the bytes [from, end) to `to` with a CR LF pair before byte k of
 // the chunk at `chunk` where bit k % 64 of breaks[k / 64] is set, and returns
@@ -84,7 +91,7 @@ struct SeparationPaths {
   WriteWithBreaks write;
   FindLead find_lead;
   FindHeadBits find_heads;
-  FindFilled find_filled;
+  FindShortBits find_short_bits;
 };
 
 // The plain rules.
@@ -97,8 +104,9 @@ void find_heads_plain(const char* p, std::size_t groups, const HeadClasses& clas
                       std::uint64_t* heads);
 void find_head_bits_plain(const char* p, std::size_t groups, unsigned wants,
                           const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
-// By looking ahead from every begin.
-void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
+// The bits, then looking ahead from every begin.
+void find_short_bits_plain(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
+                           std::uint64_t* filled);
 
 // The variants of each width, where the build has it; the 16-byte paths
 // find pair bits by the plain rule, since SSE2 has no byte shuffle.
@@ -114,8 +122,13 @@ std::size_t write_with_breaks_32(char* to, const char* from, const char* end, co
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop);
 void find_head_bits_32(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
+void find_short_bits_16(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
+                        std::uint64_t* filled);
+void find_short_bits_32(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
+                        std::uint64_t* filled);
 // With PEXT and PDEP, for the processors that do them in hardware.
-void find_filled_by_deposit(const GroupBits* bits, std::size_t groups, std::uint64_t* filled);
+void find_short_bits_by_deposit(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
+                                std::uint64_t* filled);
 
 // The paths of `width`, which the build and the processor must have; those
 // of 32 bytes find filled lines by deposit where the processor does PEXT and

@@ -13,6 +13,12 @@ std::size_t write_with_breaks_16(char* to, const char* from, const char* end, co
       });
 }
 
+void find_short_bits_16(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
+                        std::uint64_t* filled) {
+  find_group_bits_fast<Vectors16>(p, groups, wants, bits);
+  find_filled_plain(bits, groups, filled);
+}
+
 const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop) {
   return find_lead_of<Vectors16>(byte, count, from, stop);
 }

@@ -124,18 +124,37 @@ void find_head_bits_32(const char* p, std::size_t groups, unsigned wants,
   }
 }
 
+void find_short_bits_32(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
+                        std::uint64_t* filled) {
+  find_group_bits_fast<Vectors32>(p, groups, wants, bits);
+  find_filled_plain(bits, groups, filled);
+}
+
+namespace {
+
 // The carry of each begin runs through the white bytes after it and lands
 // on its line's first other byte, or on its line feed when it is blank, so
 // that every line lands once and in order: PEXT gathers whether each landed
 // on text, and PDEP puts that back at the begins.
-void find_filled_by_deposit(const GroupBits* bits, std::size_t groups, std::uint64_t* filled) {
-  for (std::size_t g = 0; g < groups; ++g) {
+template <bool kContinuationBits>
+void find_short_bits_of(const char* p, std::size_t groups, GroupBits* bits,
+                        std::uint64_t* filled) {
+  for (std::size_t g = 0; g < groups; ++g, p += 64) {
+    find_group_bits_of<Vectors32, true, kContinuationBits>(p, 1, bits + g);
     const std::uint64_t feeds = bits[g].feeds, white = bits[g].white;
-    if (feeds == 0) continue;
-    const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << (63 - __builtin_clzll(feeds))))
-                                 << 1;
+    // With no line feed there are no begins, and filled[g] is 0.
+    const std::uint64_t last = std::uint64_t{1} << (63 - __builtin_clzll(feeds | 1));
+    const std::uint64_t begins = (feeds & ~last) << 1;
     const std::uint64_t through = white & ~feeds;
     const std::uint64_t landed = (through + begins) & ~through;
     filled[g] = _pdep_u64(_pext_u64(~white, landed), begins) >> 1;
   }
+}
+
+}  // namespace
+
+void find_short_bits_by_deposit(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
+                                std::uint64_t* filled) {
+  if ((wants & kContinuations) != 0) return find_short_bits_of<true>(p, groups, bits, filled);
+  find_short_bits_of<false>(p, groups, bits, filled);
 }

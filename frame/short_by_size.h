@@ -135,8 +135,7 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
-    paths.find_bits(chunk, groups, kWants, bits);
-    paths.find_filled(bits, groups, filled);
+    paths.find_short_bits(chunk, groups, kWants, bits, filled);
     std::memset(breaks, 0, sizeof breaks);
     for (std::size_t g = 0; g < groups; ++g) {
       const std::uint64_t feeds = bits[g].feeds;

@@ -436,11 +436,12 @@ TEST(SeparateLines, DepositTellsBlankLinesAsLookingAheadDoes) {
       const std::size_t run = kind == '\n' ? 1 : 1 + random() % longest;
       for (std::size_t k = 0; k < run && at < 64; ++k) group[at++] = kind;
     }
-    GroupBits bits;
+    GroupBits bits, found;
     find_group_bits_plain(group, 1, kWhite, &bits);
     if (bits.feeds == 0) continue;
     std::uint64_t by_deposit = 0, looking_ahead = 0;
-    if constexpr (kBuiltVectors >= VectorWidth::k32) find_filled_by_deposit(&bits, 1, &by_deposit);
+    if constexpr (kBuiltVectors >= VectorWidth::k32)
+      find_short_bits_by_deposit(group, 1, kWhite, &found, &by_deposit);
     find_filled_plain(&bits, 1, &looking_ahead);
     ASSERT_EQ(by_deposit, looking_ahead)
         << "round " << round << ": " << testing::PrintToString(std::string(group, 64));
@@ -464,9 +465,10 @@ TEST(SeparateLines, WhitePrefixInABlockCountsAsThePlainRule) {
   }
 }
 
-// The bits of each group and the copy with pairs, in every variant this
-// machine has, are those of the plain rules: on bytes of every kind, with
-// pairs anywhere, and from and to anywhere in a chunk.
+// The bits of each group, with the filled lines' bits where the white bits
+// are found, and the copy with pairs, in every variant this machine has, are
+// those of the plain rules: on bytes of every kind, with pairs anywhere, and
+// from and to anywhere in a chunk.
 TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
   std::mt19937 random(17);
   std::vector<char> chunk(kChunkBytes + 128);
@@ -494,6 +496,19 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
           ASSERT_EQ(found[g].white, expected[g].white) << name(width) << ", group " << g;
           ASSERT_EQ(found[g].continuations, expected[g].continuations)
               << name(width) << ", group " << g;
+        }
+        if ((wants & kWhite) == 0) continue;
+        std::uint64_t expected_filled[kChunkGroups], filled[kChunkGroups];
+        plain.find_short_bits(chunk.data(), kChunkGroups, wants, expected, expected_filled);
+        paths.find_short_bits(chunk.data(), kChunkGroups, wants, found, filled);
+        for (std::size_t g = 0; g < kChunkGroups; ++g) {
+          ASSERT_EQ(found[g].feeds, expected[g].feeds) << name(width) << ", group " << g;
+          ASSERT_EQ(found[g].white, expected[g].white) << name(width) << ", group " << g;
+          ASSERT_EQ(found[g].continuations, expected[g].continuations)
+              << name(width) << ", group " << g;
+          if (expected[g].feeds != 0) {
+            ASSERT_EQ(filled[g], expected_filled[g]) << name(width) << ", group " << g;
+          }
         }
       }
       std::vector<char> expected(3 * kChunkBytes), written(3 * kChunkBytes);
