@@ -173,9 +173,16 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
             (continuations == 0 ? 0
                                 : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
       if constexpr (!kNarrow) {
-        // Nearly every line of text passes by its size, which the test tells
-        // first.
-        pending = !blank && test.whole(line, size, count);
+        // Nearly every line of text passes by its size, with its line feed:
+        // the test judges only a longer line that is not blank, and whether
+        // a line is blank, which is no pattern, takes no branch.
+        const bool by_size = size <= within;
+        if (!blank & !by_size) {
+          pending = test.whole(line, size, count);
+        } else {
+          if (kCheck && !blank) check_passes("short lines", test, line, size);
+          pending = !blank;
+        }
       } else {
         // Chosen without a branch, since where white lines lie is no pattern.
         const std::size_t start = static_cast<std::size_t>(line - group);  // wraps
