@@ -1,13 +1,13 @@
 // The strategy for lines whose first bytes cannot begin a start string:
 // when every line that passes begins with a pair of bytes of the hints'
 // table (LineHints::first_two), and with one of its heads, a line that
-// begins otherwise changes nothing while no pair is pending. In blocks of
-// longer lines each line is ruled out by a look at its first two bytes
-// before the test, unless many may pass: then, for a test that reads past
-// lines, every line is judged and written with no branch on what it holds.
-// In blocks of short lines the lines that may pass are found from the bits
-// of whole groups, by classes of their first four bytes (head_classes), and
-// the runs of lines between them are passed over.
+// begins otherwise changes nothing while no pair is pending. The lines
+// that may pass are found for whole groups at once, by classes of their
+// first four bytes (head_classes), and the runs of lines between them are
+// passed over: in blocks of longer lines by a scan for the next such line,
+// in blocks of short lines from the bits of each group. Where many may pass,
+// for a test that reads past lines, every line is judged and written with
+// no branch on what it holds.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 
 #include "frame/block_lines.h"
 #include "frame/line_hints.h"
+#include "frame/platform.h"
 #include "frame/separate_groups.h"
 
 // The offsets from the chunk of the line feeds of `groups` groups' bits, in
@@ -54,15 +55,6 @@ inline bool first_two_rule_out(const LineHints& hints, const char* line, const c
   return white == size || !has_first_two(hints.first_two, static_cast<unsigned char>(text[0]),
                                          static_cast<unsigned char>(text[1]));
 }
-
-// Rules lines out for the loop of every line in separate_lines.h.
-struct FirstTwoRuleOut {
-  const LineHints& hints;
-  static constexpr const char* kName = "first bytes";
-  bool operator()(const char* line, const char* lf) const {
-    return first_two_rule_out(hints, line, lf);
-  }
-};
 
 // Whether most lines of block[line, stop) may pass by their first two bytes,
 // as far as the lines that begin in its first 4 KiB tell: one in four or more.
@@ -156,6 +148,63 @@ template <bool kCheck, class LineTest>
   state.pending = pending;
   state.inserted = inserted;
   return line;
+}
+
+// The loop of lines where few may pass. While no pair is pending the loop
+// goes on to the next line that may pass by its head (FindHead), found for
+// whole groups at once, so that the lines between cost nothing of their
+// own; it judges that line and those after a line that passes, whose line
+// feeds it finds 64 bytes at a time.
+template <bool kCheck, class LineTest>
+[[gnu::always_inline]] inline const char* separate_lines_by_heads(
+    Separation& state, const LineTest& test, const LineHints& hints, const HeadClasses& classes,
+    const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
+  BlockLines lines(state, line, out);
+  const std::size_t told = hints.reads_past_line ? kInBlock : kUncounted;
+  // The line feeds of the 64 bytes from `window` on, as in short_of_column.h.
+  const char* window = line;
+  std::uint64_t feeds = 0;
+  for (;;) {
+    if (!lines.pending) {
+      const char* next = paths.find_head(classes, hints.first_two_after_white, lines.line, stop);
+      const char* to = next;
+      if (next >= stop) {
+        // The rest changes nothing; only a line that goes on is left.
+        const char* lf =
+            find_last_byte(lines.line, '\n', static_cast<std::size_t>(stop - lines.line));
+        to = lf != nullptr ? lf + 1 : lines.line;
+      }
+      if constexpr (kCheck) check_passed_over("start strings' heads", test, lines.line, to);
+      lines.pass_over(to);
+      if (next >= stop) break;
+    }
+    auto at = static_cast<std::size_t>(lines.line - window);
+    if (at >= 64 || feeds >> at == 0) {
+      GroupBits bits;
+      paths.find_bits(lines.line, 1, kFeeds, &bits);
+      window = lines.line;
+      feeds = bits.feeds;
+      at = 0;
+    }
+    const char* lf;
+    if (feeds >> at != 0) {
+      lf = window + at + __builtin_ctzll(feeds >> at);
+    } else {
+      const char* const past = window + 64;
+      lf = past >= stop ? nullptr
+                        : static_cast<const char*>(
+                              std::memchr(past, '\n', static_cast<std::size_t>(stop - past)));
+      if (lf == nullptr) break;
+    }
+    if constexpr (kCheck) {
+      const auto size = static_cast<std::size_t>(lf + 1 - lines.line);
+      if (told == kInBlock && white_prefix(lines.line, size) < size)
+        check_read_past(test, lines.line, size);
+    }
+    lines.start_group();
+    lines.judge(test, lf, told);
+  }
+  return lines.finish(state);
 }
 
 // The loop of short lines. A line may pass when it is not blank and its

@@ -96,6 +96,26 @@ void find_head_bits_plain(const char* p, std::size_t groups, unsigned wants,
   find_heads_plain(p, groups, classes, heads);
 }
 
+const char* find_head_plain(const HeadClasses& classes, bool after_white, const char* from,
+                            const char* stop) {
+  for (const char* begin = from; begin < stop;) {
+    const char* text = begin;
+    if (after_white)
+      while (*text != '\n' && is_white(*text)) ++text;
+    if (text >= stop) break;
+    if (*text != '\n') {
+      unsigned shared = 0xFF;
+      for (int k = 0; k < 4; ++k)
+        shared &= head_classes_of(classes, k, static_cast<unsigned char>(text[k]));
+      if (shared != 0) return begin;
+    }
+    const void* lf = std::memchr(text, '\n', static_cast<std::size_t>(stop - text));
+    if (lf == nullptr) break;
+    begin = static_cast<const char*>(lf) + 1;
+  }
+  return stop;
+}
+
 namespace {
 
 // Bit i set where byte i is one of `text`, or one of `through` followed by
@@ -130,12 +150,16 @@ void find_short_bits_plain(const char* p, std::size_t groups, unsigned wants, Gr
 SeparationPaths separation_paths(VectorWidth width) {
   if constexpr (kBuiltVectors >= VectorWidth::k32)
     if (width == VectorWidth::k32)
-      return {find_group_bits_32, write_with_breaks_32, find_lead_32, find_head_bits_32,
-              has_fast_bit_deposit() ? find_short_bits_by_deposit : find_short_bits_32};
+      return {find_group_bits_32,
+              write_with_breaks_32,
+              find_lead_32,
+              find_head_bits_32,
+              has_fast_bit_deposit() ? find_short_bits_by_deposit : find_short_bits_32,
+              find_head_32};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
-      return {find_group_bits_16, write_with_breaks_16, find_lead_16, find_head_bits_16,
-              find_short_bits_16};
-  return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain, find_head_bits_plain,
-          find_short_bits_plain};
+      return {find_group_bits_16, write_with_breaks_16, find_lead_16,
+              find_head_bits_16,  find_short_bits_16,   find_head_16};
+  return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain,
+          find_head_bits_plain,  find_short_bits_plain,   find_head_plain};
 }

@@ -86,12 +86,22 @@ HeadClasses head_classes(const std::uint64_t* first_two, const LineHead* heads, 
 using FindHeadBits = void (*)(const char* p, std::size_t groups, unsigned wants,
                               const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 
+// Where the first line that begins in [from, stop) begins that may pass
+// by its head: its text byte, its first byte or with `after_white` its first
+// that is not white, lies before `stop`, is no line feed, and shares a class
+// with the three bytes after it (head_classes_of); `stop` when there is
+// none. `from` is a line's first byte, and [from, stop) holds no zero byte.
+// Reads up to 67 bytes past `stop`, into the block's slack of zero bytes.
+using FindHead = const char* (*)(const HeadClasses& classes, bool after_white, const char* from,
+                                 const char* stop);
+
 struct SeparationPaths {
   FindGroupBits find_bits;
   WriteWithBreaks write;
   FindLead find_lead;
   FindHeadBits find_heads;
   FindShortBits find_short_bits;
+  FindHead find_head;
 };
 
 // The plain rules.
@@ -107,6 +117,8 @@ void find_head_bits_plain(const char* p, std::size_t groups, unsigned wants,
 // The bits, then looking ahead from every begin.
 void find_short_bits_plain(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
                            std::uint64_t* filled);
+const char* find_head_plain(const HeadClasses& classes, bool after_white, const char* from,
+                            const char* stop);
 
 // The variants of each width, where the build has it; the 16-byte paths
 // find pair bits by the plain rule, since SSE2 has no byte shuffle.
@@ -116,6 +128,8 @@ std::size_t write_with_breaks_16(char* to, const char* from, const char* end, co
 const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop);
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
+const char* find_head_16(const HeadClasses& classes, bool after_white, const char* from,
+                         const char* stop);
 void find_group_bits_32(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 std::size_t write_with_breaks_32(char* to, const char* from, const char* end, const char* chunk,
                                  const std::uint64_t* breaks);
@@ -126,6 +140,8 @@ void find_short_bits_16(const char* p, std::size_t groups, unsigned wants, Group
                         std::uint64_t* filled);
 void find_short_bits_32(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
                         std::uint64_t* filled);
+const char* find_head_32(const HeadClasses& classes, bool after_white, const char* from,
+                         const char* stop);
 // With PEXT and PDEP, for the processors that do them in hardware.
 void find_short_bits_by_deposit(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
                                 std::uint64_t* filled);

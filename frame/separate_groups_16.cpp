@@ -28,3 +28,23 @@ void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
   find_group_bits_fast<Vectors16>(p, groups, wants, bits);
   find_heads_plain(p, groups, classes, heads);
 }
+
+namespace {
+
+// SSE2 has no byte shuffle: the few text bytes of a group are looked up one
+// by one.
+template <bool kAfterWhite>
+const char* find_head_by_texts(const HeadClasses& classes, const char* from, const char* stop) {
+  return find_head_of<Vectors16, kAfterWhite>(from, stop,
+                                              [&classes](const char* group, std::uint64_t texts) {
+                                                return heads_of_texts(classes, group, texts);
+                                              });
+}
+
+}  // namespace
+
+const char* find_head_16(const HeadClasses& classes, bool after_white, const char* from,
+                         const char* stop) {
+  return after_white ? find_head_by_texts<true>(classes, from, stop)
+                     : find_head_by_texts<false>(classes, from, stop);
+}

@@ -68,25 +68,46 @@ const char* find_lead_32(unsigned char byte, int count, const char* from, const 
 
 namespace {
 
-template <bool kWhiteBits, bool kContinuationBits>
-void find_head_bits_of(const char* p, std::size_t groups, const HeadClasses& classes,
-                       GroupBits* bits, std::uint64_t* heads) {
-  using V = Vectors32;
-  auto table = [](const unsigned char* sixteen) {
-    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
-  };
-  __m256i low[4];
-  for (int k = 0; k < 4; ++k) low[k] = table(classes.low[k]);
-  const __m256i high = table(classes.high);
-  const __m256i nibble = _mm256_set1_epi8(0x0F), none = _mm256_setzero_si256();
-  const __m256i lf = V::splat('\n'), continuation_end = V::splat(-64);
+// The head classes' tables, a lane each, looked up 32 bytes at once.
+struct HeadLookup {
+  __m256i low[4], high;
+
+  explicit HeadLookup(const HeadClasses& classes) {
+    auto table = [](const unsigned char* sixteen) {
+      return _mm256_broadcastsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
+    };
+    for (int k = 0; k < 4; ++k) low[k] = table(classes.low[k]);
+    high = table(classes.high);
+  }
+
   // The classes of the 32 bytes `v`, each as a line's byte k.
-  auto classes_of = [&](__m256i v, int k) {
+  __m256i classes_of(__m256i v, int k) const {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i by_low = _mm256_shuffle_epi8(low[k], _mm256_and_si256(v, nibble));
     if (k > 0) return by_low;
     return _mm256_and_si256(
         by_low, _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
-  };
+  }
+
+  // Bit i set where the classes of p[i] as a line's first byte and of the
+  // next three bytes as its next three share one.
+  std::uint32_t heads(const char* p) const {
+    using V = Vectors32;
+    const __m256i shared = _mm256_and_si256(
+        _mm256_and_si256(classes_of(V::load(p), 0), classes_of(V::load(p + 1), 1)),
+        _mm256_and_si256(classes_of(V::load(p + 2), 2), classes_of(V::load(p + 3), 3)));
+    return ~static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(shared, _mm256_setzero_si256())));
+  }
+};
+
+template <bool kWhiteBits, bool kContinuationBits>
+void find_head_bits_of(const char* p, std::size_t groups, const HeadClasses& classes,
+                       GroupBits* bits, std::uint64_t* heads) {
+  using V = Vectors32;
+  const HeadLookup lookup(classes);
+  const __m256i lf = V::splat('\n'), continuation_end = V::splat(-64);
   for (std::size_t g = 0; g < groups; ++g, p += 64) {
     GroupBits group;
     std::uint64_t head = 0;
@@ -96,16 +117,20 @@ void find_head_bits_of(const char* p, std::size_t groups, const HeadClasses& cla
       if constexpr (kWhiteBits) group.white |= std::uint64_t{V::top_bits(white_bytes<V>(v))} << i;
       if constexpr (kContinuationBits)
         group.continuations |= std::uint64_t{V::top_bits(V::less(v, continuation_end))} << i;
-      const __m256i shared = _mm256_and_si256(
-          _mm256_and_si256(classes_of(v, 0), classes_of(V::load(p + i + 1), 1)),
-          _mm256_and_si256(classes_of(V::load(p + i + 2), 2), classes_of(V::load(p + i + 3), 3)));
-      const auto clear =
-          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(shared, none)));
-      head |= std::uint64_t{~clear} << i;
+      head |= std::uint64_t{lookup.heads(p + i)} << i;
     }
     bits[g] = group;
     heads[g] = head;
   }
+}
+
+template <bool kAfterWhite>
+const char* find_head_by_lookup(const HeadClasses& classes, const char* from, const char* stop) {
+  const HeadLookup lookup(classes);
+  return find_head_of<Vectors32, kAfterWhite>(
+      from, stop, [&lookup](const char* group, std::uint64_t texts) {
+        return texts & (std::uint64_t{lookup.heads(group + 32)} << 32 | lookup.heads(group));
+      });
 }
 
 }  // namespace
@@ -128,6 +153,12 @@ void find_short_bits_32(const char* p, std::size_t groups, unsigned wants, Group
                         std::uint64_t* filled) {
   find_group_bits_fast<Vectors32>(p, groups, wants, bits);
   find_filled_plain(bits, groups, filled);
+}
+
+const char* find_head_32(const HeadClasses& classes, bool after_white, const char* from,
+                         const char* stop) {
+  return after_white ? find_head_by_lookup<true>(classes, from, stop)
+                     : find_head_by_lookup<false>(classes, from, stop);
 }
 
 namespace {

@@ -87,6 +87,66 @@ const char* find_lead_of(unsigned char byte, int count, const char* from, const 
   return stop;
 }
 
+// The texts of `texts`, bit i for the byte at group + i, whose byte and the
+// three after it share a class, looked up one by one (head_classes_of).
+inline std::uint64_t heads_of_texts(const HeadClasses& classes, const char* group,
+                                    std::uint64_t texts) {
+  std::uint64_t heads = 0;
+  for (; texts != 0; texts &= texts - 1) {
+    const int at = __builtin_ctzll(texts);
+    const auto* four = reinterpret_cast<const unsigned char*>(group + at);
+    const unsigned shared = classes.low[0][four[0] % 16] & classes.high[four[0] / 16] &
+                            classes.low[1][four[1] % 16] & classes.low[2][four[2] % 16] &
+                            classes.low[3][four[3] % 16];
+    heads |= std::uint64_t{shared != 0} << at;
+  }
+  return heads;
+}
+
+// find_head_plain 64 bytes a step: a group's line feeds, and with
+// kAfterWhite its white bytes, give the text bytes of the lines that begin
+// in it, the sum of the white bytes and the begins carrying each begin to
+// its line's first byte past white, on into the next group if need be; of
+// those, heads(group, texts) keeps the ones that may begin a head. A step
+// goes the same way for every group without such a line, so that the lines
+// ruled out cost no branch; only the line found is walked back to its
+// begin. With no zero byte before `stop`, the bytes up to 32 are the white
+// ones and the line feed.
+template <class V, bool kAfterWhite, class Heads>
+const char* find_head_of(const char* from, const char* stop, Heads heads) {
+  const typename V::Vector lf = V::splat('\n'), space = V::splat(' ');
+  std::uint64_t begin_next = 1;  // a line begins at the group's first byte
+  bool carry = false;            // white bytes from a begin run on into the group
+  for (const char* group = from; group < stop; group += 64) {
+    std::uint64_t feeds = 0, white = 0;
+    for (int i = 0; i < 64; i += V::kBytes) {
+      const typename V::Vector v = V::load(group + i);
+      feeds |= std::uint64_t{V::top_bits(V::equal(v, lf))} << i;
+      if constexpr (kAfterWhite)
+        white |= std::uint64_t{V::top_bits(V::equal(V::least(v, space), v))} << i;
+    }
+    const std::uint64_t begins = feeds << 1 | begin_next;
+    begin_next = feeds >> 63;
+    std::uint64_t texts = begins;
+    if constexpr (kAfterWhite) {
+      const std::uint64_t through = white & ~feeds;
+      std::uint64_t sum = 0;
+      carry = __builtin_add_overflow(through, begins | std::uint64_t{carry}, &sum);
+      texts = sum & ~through;
+    }
+    texts &= ~feeds;
+    const auto left = static_cast<std::size_t>(stop - group);
+    if (left < 64) texts &= (std::uint64_t{1} << left) - 1;
+    const std::uint64_t may = heads(group, texts);
+    if (may != 0) {
+      const char* begin = group + __builtin_ctzll(may);
+      while (begin > from && begin[-1] != '\n') --begin;
+      return begin;
+    }
+  }
+  return stop;
+}
+
 // The bytes of the group at `group` from bit `first` up to bit `last`
 // (excluded), with a pair before each byte of `breaks`; the plain way of the
 // fast copy, for a group that has pairs. Each run is one copy of 64 bytes,

@@ -183,8 +183,8 @@ template <bool kCheck = kCheckHints, class LineTest>
              has_lines_that_may_pass(hints, line, stop))
       line = separate_lines_that_may_pass<kCheck>(state, test, hints, paths, line, stop, run.out);
     else if (hints.first_two != nullptr)
-      line = separate_clean_lines<kCheck>(state, test, FirstTwoRuleOut{hints}, paths, line, stop,
-                                          run.out);
+      line =
+          separate_lines_by_heads<kCheck>(state, test, hints, classes, paths, line, stop, run.out);
     else
       line = separate_clean_lines<kCheck>(state, test, NoneRuledOut{}, paths, line, stop, run.out);
     in.pos = static_cast<std::size_t>(line - in.block);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cuegap/cuegap.h"
+#include "frame/vectors.h"
 #include "fuzz/fuzz.h"
 
 namespace {
@@ -90,20 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Text text = draw_text(draw);
   const std::string config_bytes = make_config(entries, text.delivered);
 
-  std::int64_t inserted = 0;
-  std::string out = run_in_memory(kCuegap, text, buffer_size, [&](Run& run) {
-    static InStream config;  // a stream block is too large to make for every input
-    attach_memory_input(config, config_bytes.data(), config_bytes.size(), false);
-    StartStrings starts;
-    load_start_strings(config, "fuzz.cfg", starts);
-    prepare_start_strings(starts, exact);
-    inserted = separate_at_start_strings(run, starts, exact);
-    free_start_strings(starts);
-  });
-
   auto strings = start_strings(config_bytes);
   Separated expected = separate_plainly(
       text.delivered, [&](std::string_view line) { return matches(line, strings, exact); });
-  require_separated(text, out, inserted, expected);
+  // Every vector width this machine has, each held to the plain rule.
+  for (VectorWidth width : {VectorWidth::kPlain, VectorWidth::k16, VectorWidth::k32}) {
+    if (width > vector_width()) continue;
+    std::int64_t inserted = 0;
+    std::string out = run_in_memory(kCuegap, text, buffer_size, [&](Run& run) {
+      static InStream config;  // a stream block is too large to make for every input
+      attach_memory_input(config, config_bytes.data(), config_bytes.size(), false);
+      StartStrings starts;
+      load_start_strings(config, "fuzz.cfg", starts);
+      prepare_start_strings(starts, exact);
+      inserted = separate_at_start_strings(run, starts, exact, width);
+      free_start_strings(starts);
+    });
+    require_separated(text, out, inserted, expected);
+  }
   return 0;
 }

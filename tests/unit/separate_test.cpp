@@ -557,6 +557,57 @@ TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
   }
 }
 
+// The next line that may pass by its head, as every variant finds it, is
+// the plain rule's: with heads of one to four bytes and without, past white
+// bytes and not, from anywhere up to anywhere, in runs of white bytes of every
+// length around line feeds and heads, with the block's slack past the end.
+TEST(SeparationPaths, EveryVectorWidthFindsTheLineOfAHeadAsThePlainRule) {
+  const LineHead heads[] = {{{'C', 'h', 'a', 'p'}, 4},   {{'x', 'y', 0, 0}, 2},
+                            {{0xC3, 0x9C, 'b', 'e'}, 4}, {{'N', 'o', 't', 'e'}, 4},
+                            {{'q', 0, 0, 0}, 1},         {{'a', '\t', 'b', 0}, 3}};
+  std::uint64_t first_two[65536 / 64] = {};
+  for (const LineHead& head : heads)
+    for (unsigned second = 0; second < 256; ++second)
+      if (head.length == 1 || second == head.bytes[1]) {
+        const unsigned bit = head.bytes[0] + 256 * second;
+        first_two[bit / 64] |= std::uint64_t{1} << bit % 64;
+      }
+  const HeadClasses classes[] = {head_classes(first_two, heads, std::size(heads)),
+                                 head_classes(first_two, heads + 3, 1),
+                                 head_classes(first_two, nullptr, 0)};
+  const std::string pieces[] = {"\n",       "\n",   "\r\n", "Chap", "Cha",  "Chbp", "xy", "xq",
+                                "\xc3\x9c", "Note", "q",    "a\tb", "a\t",  "\t",   " ",  "\x7f",
+                                "\xff",     "Sap",  "hap",  "Dhap", "\x0b", "B"};
+  std::mt19937 random(29);
+  const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    while (text.size() < 2000) {
+      text += pieces[random() % std::size(pieces)];
+      if (random() % 3 == 0) text += std::string(random() % (random() % 8 == 0 ? 150 : 11), ' ');
+    }
+    const std::size_t from = random() % 4 == 0 ? 0 : random() % 1000;
+    const std::size_t stop = from + random() % 1000;
+    std::vector<char> block(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(stop));
+    block.resize(stop + kBlockSlack);
+    // `from` is a line's first byte.
+    const char* begin = block.data() + from;
+    while (begin > block.data() && begin[-1] != '\n') --begin;
+    for (const HeadClasses& of : classes) {
+      for (bool after_white : {false, true}) {
+        const char* expected = plain.find_head(of, after_white, begin, block.data() + stop);
+        for (VectorWidth width : widths()) {
+          const char* found =
+              separation_paths(width).find_head(of, after_white, begin, block.data() + stop);
+          ASSERT_EQ(found - block.data(), expected - block.data())
+              << name(width) << ", round " << round << ", classes " << &of - classes
+              << (after_white ? ", past white" : "");
+        }
+      }
+    }
+  }
+}
+
 // The classes of a table of pairs tell every pair in it, with any bytes
 // after it, and those of heads every head, with any bytes past a shorter
 // one; every variant finds the bits of the classes, and the groups' bits
@@ -718,20 +769,28 @@ struct ReadsPastWrongly : Gathered {
 
 }  // namespace
 
-// Where many lines may pass by their first two bytes, and in the loop of
-// short lines, both of which tell the test that the line lies in a block.
+// Where many lines may pass by their first two bytes, in the loop of short
+// lines, and where few longer lines may pass by their heads, each of which
+// tells the test that the line lies in a block.
 TEST(SeparateLinesDeathTest, ATestThatReadsPastLinesWronglyStopsTheCheckedRun) {
-  static std::uint64_t every_pair[65536 / 64];
+  static std::uint64_t every_pair[65536 / 64], xy_only[65536 / 64];
   std::fill(std::begin(every_pair), std::end(every_pair), ~std::uint64_t{0});
-  std::string long_lines, short_lines;
+  xy_only[('x' + 256 * 'y') / 64] |= std::uint64_t{1} << ('x' + 256 * 'y') % 64;
+  std::string long_lines, short_lines, few_heads;
   for (int k = 0; k < 50; ++k) long_lines += std::string(100, 'a') + "\n  b\n";
   for (int k = 0; k < 400; ++k) short_lines += "ab\nxq1\n";
-  for (const std::string& input : {long_lines, short_lines}) {
+  for (int k = 0; k < 200; ++k) few_heads += k % 5 < 4 ? std::string(100, 'a') + "\n" : "xyz\n";
+  const struct {
+    const std::string& input;
+    const std::uint64_t* first_two;
+  } rows[] = {{long_lines, every_pair}, {short_lines, every_pair}, {few_heads, xy_only}};
+  for (const auto& row : rows) {
     std::int64_t count = 0;
-    EXPECT_DEATH((separate<ReadsPastWrongly, true>(
-                     input, count, indented, {.first_two = every_pair, .reads_past_line = true})),
-                 "disagrees with the test")
-        << input.substr(0, 20);
+    EXPECT_DEATH(
+        (separate<ReadsPastWrongly, true>(row.input, count, indented,
+                                          {.first_two = row.first_two, .reads_past_line = true})),
+        "disagrees with the test")
+        << row.input.substr(0, 20);
   }
 }
 
