@@ -176,11 +176,15 @@ template <bool kCheck = kCheckHints, class LineTest>
       line = separate_short_lines_by_size<kCheck>(state, test, hints, paths, line, stop, run.out);
     else if (hints.counts_continuations)
       line = separate_counted_lines<kCheck>(state, test, hints, paths, line, stop, run.out);
+    // Where few lines may pass, short or long, the scan for the next one
+    // passes over the rest fastest.
+    else if (hints.first_two != nullptr && !has_lines_that_may_pass(hints, line, stop))
+      line =
+          separate_lines_by_heads<kCheck>(state, test, hints, classes, paths, line, stop, run.out);
     else if (hints.first_two != nullptr && has_short_lines(line, stop))
       line = separate_short_lines_by_first_bytes<kCheck>(state, test, hints, classes, paths, line,
                                                          stop, run.out);
-    else if (hints.first_two != nullptr && hints.reads_past_line &&
-             has_lines_that_may_pass(hints, line, stop))
+    else if (hints.first_two != nullptr && hints.reads_past_line)
       line = separate_lines_that_may_pass<kCheck>(state, test, hints, paths, line, stop, run.out);
     else if (hints.first_two != nullptr)
       line =

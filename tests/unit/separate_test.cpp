@@ -326,7 +326,7 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
 // zero bytes, and on white lines.
 TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64], headed_pairs[65536 / 64],
-      every_pair[65536 / 64];
+      word_pairs[65536 / 64], every_pair[65536 / 64];
   std::fill(std::begin(every_pair), std::end(every_pair), ~std::uint64_t{0});
   static LineHead heads[std::size(kHeadedCues)];
   for (std::size_t k = 0; k < std::size(kHeadedCues); ++k) {
@@ -339,6 +339,8 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
       if (first == 'x') cue_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
       if ((first == 'x' && second == 'y') || (first == 'a' && second == '\t'))
         two_cue_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
+      if (first == 'x' || first == 'a' || first == 'w')
+        word_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
       for (const LineHead& head : heads)
         if (first == head.bytes[0] && (head.length == 1 || second == head.bytes[1]))
           headed_pairs[bit / 64] |= std::uint64_t{1} << bit % 64;
@@ -372,6 +374,9 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
       {"lines rejected by both of their first two bytes past white",
        cued_twice,
        {.first_two = two_cue_pairs, .first_two_after_white = true}},
+      {"lines rejected by their first two bytes past white, where many begin words that may pass",
+       cued_twice,
+       {.first_two = word_pairs, .first_two_after_white = true}},
       {"lines rejected by their first four bytes past white",
        cued_by_heads,
        {.first_two = headed_pairs,
@@ -692,6 +697,8 @@ TEST(SeparateLinesDeathTest, AHintThatDisagreesWithTheTestStopsTheCheckedRun) {
       std::string(100, 'a') + "\n" + "xq" + std::string(100, 'b') + "\n" + "z\n";
   std::string short_lines;
   for (int k = 0; k < 400; ++k) short_lines += "ab\nxq1\n";
+  std::string many_xy_lines;
+  for (int k = 0; k < 400; ++k) many_xy_lines += "xy\nab\nxq1\n";
   std::string white_short_lines;
   for (int k = 0; k < 400; ++k) white_short_lines += "\n\n \t\n\t\n\n\n\nxq1\n";
   std::string indented_short_lines;
@@ -710,10 +717,14 @@ TEST(SeparateLinesDeathTest, AHintThatDisagreesWithTheTestStopsTheCheckedRun) {
        starts_with_x,
        {.first_two = xy_only},
        long_lines},
-      {"first bytes of short lines: only xy claimed where any x passes",
+      {"first bytes of short lines, few of which may pass: only xy claimed where any x passes",
        starts_with_x,
        {.first_two = xy_only},
        short_lines},
+      {"first bytes of short lines, many of which may pass: only xy claimed where any x passes",
+       starts_with_x,
+       {.first_two = xy_only},
+       many_xy_lines},
       {"short lines: lines of up to 64 bytes claimed to pass where 10 do",
        short_line<10>,
        {.passes_within = 64},
