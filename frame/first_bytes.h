@@ -4,10 +4,10 @@
 // begins otherwise changes nothing while no pair is pending. The lines
 // that may pass are found for whole groups at once, by classes of their
 // first four bytes (head_classes), and the runs of lines between them are
-// passed over: in blocks of longer lines by a scan for the next such line,
-// in blocks of short lines from the bits of each group. Where many may pass,
-// for a test that reads past lines, every line is judged and written with
-// no branch on what it holds.
+// passed over: by a scan for the next such line, or where many may pass
+// in blocks of short lines, from the bits of each group. Where many may pass
+// in blocks of longer lines, for a test that reads past lines, every line
+// is judged and written with no branch on what it holds.
 #pragma once
 
 #include <algorithm>
