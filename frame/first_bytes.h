@@ -57,12 +57,15 @@ inline bool first_two_rule_out(const LineHints& hints, const char* line, const c
 }
 
 // Whether most lines of block[line, stop) may pass by their first two bytes,
-// as far as the lines that begin in its first 4 KiB tell: one in four or more.
+// as far as the lines that begin in its first 4 KiB tell, the first 64 of
+// them at most: one in four or more. So many tell as well as more, and
+// short lines cost no more to sample than longer ones.
 inline bool has_lines_that_may_pass(const LineHints& hints, const char* line, const char* stop) {
+  constexpr std::size_t kSampleLines = 64;
   const char* const end =
       static_cast<std::size_t>(stop - line) < kChunkBytes ? stop : line + kChunkBytes;
   std::size_t lines = 0, may = 0;
-  for (const char* p = line; p < end;) {
+  for (const char* p = line; p < end && lines < kSampleLines;) {
     const char* lf =
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
     if (lf == nullptr) break;
