@@ -1,9 +1,10 @@
 // cuegap's loading and separation on arbitrary bytes, in both modes, with
-// every buffer size and text mode. The configuration is made of pieces of the
-// input, so that its start strings match, dressed with white bytes, line ends
-// of both kinds or none, comments and blank lines. The output is the input as
-// read with the reported CR LF pairs put in, where the rule taken whole line
-// by whole line puts them: each line compared with each stored string.
+// every buffer size and text mode, at every vector width the machine has.
+// The configuration is made of pieces of the input, so that its start
+// strings match, dressed with white bytes, line ends of both kinds or none,
+// comments and blank lines. The output is the input as read with the
+// reported CR LF pairs put in, where the rule taken whole line by whole line
+// puts them: each line compared with each stored string.
 #include <cstring>
 
 #include "cuegap/cuegap.h"
