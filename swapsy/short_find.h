@@ -353,12 +353,13 @@ std::int64_t shorten_in_lines(const Swap& swap, const char* text, std::size_t n,
 // Swapsy's `cut` path (ReplaceInLines) for a replacement that is the find
 // string's last kR bytes, with kZeros where the text may hold zero bytes:
 // each occurrence loses its first kM - kR bytes, and the rest is the text as
-// it is. A group with one occurrence, as most of them in prose whose line
-// ends are found, or with none goes out as two copies of 64 bytes, the text
-// before the cut and the text after it, with no branch on whether it is
-// there: with none, the second copy is of the next group's text, and the
-// next group writes over it. Only a group with more takes a loop. Reads up
-// to 2 * kGroup - 1 bytes past n.
+// it is. A group with up to two occurrences, as nearly all of them in prose
+// whose line ends are found, goes out as three copies of 64 bytes, the text
+// before the first cut, between the two and after the second, with no
+// branch on how many it holds: an occurrence that is not there starts at the
+// group's end and cuts nothing, so that its copy is of the next group's
+// text, and the next group writes over it. Only a group with more takes a
+// loop. Reads up to 2 * kGroup - 1 bytes past n.
 static_assert(2 * kGroup - 1 <= kBlockSlack);
 template <class V, std::size_t kM, std::size_t kR, bool kFold, bool kZeros>
 std::int64_t cut_in_lines(const Swap& swap, const char* text, std::size_t n, OutStream& out,
@@ -384,7 +385,7 @@ std::int64_t cut_in_lines(const Swap& swap, const char* text, std::size_t n, Out
     const auto found = static_cast<std::size_t>(__builtin_popcountll(starts));
     count += static_cast<std::int64_t>(found);
     make_room_at(out, to);
-    if (found > 1) {
+    if (found > 2) {
       for (; starts != 0; starts &= starts - 1) {
         const auto s = static_cast<std::size_t>(__builtin_ctzll(starts));
         copy_64<V>(to, group + lead);
@@ -394,21 +395,33 @@ std::int64_t cut_in_lines(const Swap& swap, const char* text, std::size_t n, Out
       const std::size_t beyond = 0 - lead / kGroup;  // the last cut reached past the group
       copy_64<V>(to, group + lead);
       to += (kGroup - lead) & ~beyond;
-      lead = (lead - kGroup) & beyond;
+      lead = kCut == 1 ? 0 : (lead - kGroup) & beyond;
       continue;
     }
-    // The text before the occurrence, then the text after its cut, worked
-    // out by arithmetic rather than a choice: with none, s is kGroup and
-    // nothing is cut.
+    // The text before the first occurrence, between the two and after the
+    // second, worked out by arithmetic rather than a choice: an occurrence
+    // that is not there starts at kGroup, or where the first one's cut ends
+    // if that is further, and cuts nothing.
+    const std::uint64_t second = starts & (starts - 1);
     const std::size_t s = static_cast<std::size_t>(__builtin_ctzll(starts | 1ULL << 63)) +
                           static_cast<std::size_t>(starts == 0);
     const std::size_t cut = kCut & (0 - static_cast<std::size_t>(starts != 0));
+    const std::size_t first_end = s + cut;
+    std::size_t t = static_cast<std::size_t>(__builtin_ctzll(second | 1ULL << 63)) +
+                    static_cast<std::size_t>(second == 0);
+    t = t > first_end ? t : first_end;
+    const std::size_t second_cut = kCut & (0 - static_cast<std::size_t>(second != 0));
     copy_64<V>(to, group + lead);
-    copy_64<V>(to + (s - lead), group + s + cut);
-    // The cut reaches at most kCut - 1 bytes into the next group.
-    const std::size_t end = s + cut;
-    const std::size_t next_lead = (end - kGroup) & (0 - end / kGroup);
-    to += kGroup - lead - cut + next_lead;
+    to += s - lead;
+    copy_64<V>(to, group + first_end);
+    to += t - first_end;
+    copy_64<V>(to, group + t + second_cut);
+    // The last cut reaches at most kCut - 1 bytes into the next group, and
+    // a cut of one byte none: the groups' copies then wait on no sum but
+    // that of the output's end.
+    const std::size_t end = t + second_cut;
+    const std::size_t next_lead = kCut == 1 ? 0 : (end - kGroup) & (0 - end / kGroup);
+    to += kGroup - end + next_lead;
     lead = next_lead;
   }
   // What was written past `done` is kept for the next part of the line, or

@@ -424,6 +424,37 @@ TEST(SwapLines, RunsOfLineEndsAtEveryOffset) {
   }
 }
 
+// Two occurrences in a group of starts at every pair of offsets, the
+// second one's cut reaching into the next group or not, for cuts of one
+// byte, as CR LF to LF has, and of two, with each vector width: the two are
+// taken with no branch on whether they are there.
+TEST(SwapLines, TwoOccurrencesInAGroupAtEveryPairOfOffsets) {
+  const struct Row {
+    std::string find, replacement;
+  } rows[] = {{"\r\n", "\n"}, {"\r\n", ""}, {"a\r\n", "\n"}, {"the", "e"}};
+  for (const Row& row : rows) {
+    std::string input;
+    for (std::size_t first = 0; first < 64; ++first)
+      for (std::size_t second = first + row.find.size(); second < 66; ++second) {
+        std::string unit(128, 'x');  // a unit begins a group
+        unit.replace(first, row.find.size(), row.find);
+        unit.replace(second, row.find.size(), row.find);
+        unit.back() = '\n';
+        input += unit;
+      }
+    std::int64_t expected_total = 0;
+    std::string expected =
+        plain_swap(input, row.find, row.replacement, false, false, expected_total);
+    for (VectorWidth width : widths()) {
+      std::int64_t total = 0;
+      std::string got =
+          swap_in_memory(input, row.find, row.replacement, false, false, total, width);
+      ASSERT_EQ(total, expected_total) << row.find << ", " << name(width);
+      ASSERT_TRUE(got == expected) << row.find << ", " << name(width);
+    }
+  }
+}
+
 // A one-byte find string in runs of every length from every offset of a
 // group of starts, as blanks lie in white-heavy text, replaced by nothing,
 // by one byte, two bytes and three, with each vector width.
