@@ -37,11 +37,11 @@ constexpr std::size_t kGroupRoom = kGroup * (sizeof kPairs - 1) + kGroup + 1;
 // not, an LF dropped after a CR, stores nothing. Stores of a fixed size cost
 // less than ones that fit.
 //
-// In LF text (`kStraight`) the first two cuts go without a branch on
-// whether they are there, one that is not there taken to lie at 64, past
-// the group, where it stores past the end only: most groups of such text
-// hold one line end or two, and a loop over them would end where the
-// processor cannot foresee. So a group reads up to 65 bytes past the 64 at
+// In LF text of lines that are not long (`kStraight`) the first two cuts go
+// without a branch on whether they are there, one that is not there taken
+// to lie at 64, past the group, where it stores past the end only: most
+// groups of such text hold one line end or two, and a loop over them would
+// end where the processor cannot foresee. So a group reads up to 65 bytes past the 64 at
 // p, and stores up to 65 bytes past where its output would end were it 64
 // bytes long: the block's slack and kGroupRoom cover them.
 template <class V, bool kEveryCutEnds, bool kStraight, std::size_t kPairStore>
@@ -108,14 +108,13 @@ bool find_line_ends(const char* p, std::size_t n, std::uint64_t& cr_before, std:
 // into the output block while it has room for them, and otherwise through a
 // small block of their own, so that the output is written in whole blocks.
 // Returns where it stopped: without `kHasCr`, where the first group that
-// holds a CR begins, and otherwise `stop`.
-template <class V, bool kCrLfStays, bool kHasCr>
+// holds a CR begins, and otherwise `stop`. `kStraight` is as rewrite_group
+// takes it; in a block with CRs, most likely all CR LFs, a group holds no
+// cut as a rule where a CR LF stays, and two a line where it goes.
+template <class V, bool kCrLfStays, bool kHasCr, bool kStraight>
 const char* rewrite_groups(const char* p, const char* stop, OutStream& out,
                            std::size_t pair_bytes) {
   constexpr bool kEveryCutEnds = kCrLfStays || !kHasCr;
-  // In a block with CRs, most likely all CR LFs, a group holds no cut as a
-  // rule where a CR LF stays, and two a line where it goes.
-  constexpr bool kStraight = !kHasCr;
   constexpr std::size_t kPairStore = kCrLfStays ? 2 : sizeof kPairs - 1;
   if (kCrLfStays) pair_bytes = 2;  // a constant spares a multiplication
   std::uint64_t cr_before = 0, cut, ends;
@@ -144,6 +143,22 @@ const char* rewrite_groups(const char* p, const char* stop, OutStream& out,
   return stop;
 }
 
+// Whether the lines of [p, stop) are long, as far as its first 4 KiB tell:
+// more than 256 bytes on average. Most groups of such text hold no line end,
+// so a loop over a group's cuts ends where the processor foresees, and costs
+// less than two cuts taken whether they are there or not. Reads whole groups,
+// into the block's slack at most, which holds no LF.
+template <class V>
+bool has_long_lines(const char* p, const char* stop) {
+  constexpr std::size_t kSample = 4096;
+  const std::size_t bytes =
+      static_cast<std::size_t>(stop - p) < kSample ? static_cast<std::size_t>(stop - p) : kSample;
+  std::size_t feeds = 0;
+  for (std::size_t at = 0; at < bytes; at += kGroup)
+    feeds += static_cast<std::size_t>(__builtin_popcountll(byte_bits_64<V>(p + at, '\n')));
+  return feeds * 256 < bytes;
+}
+
 // Rewrites the bytes [p, stop) of a block; `after_cr` tells whether its last
 // byte is a CR.
 template <class V, bool kCrLfStays>
@@ -151,9 +166,11 @@ void rewrite_block(const char* p, const char* stop, OutStream& out, std::size_t 
                    bool& after_cr) {
   // Text with LF line ends holds no CR at all: the groups before the first
   // CR of a block, all of them in such text, go by their LFs alone.
-  p = rewrite_groups<V, kCrLfStays, false>(p, stop, out, pair_bytes);
+  p = has_long_lines<V>(p, stop)
+          ? rewrite_groups<V, kCrLfStays, false, false>(p, stop, out, pair_bytes)
+          : rewrite_groups<V, kCrLfStays, false, true>(p, stop, out, pair_bytes);
   if (p == stop) return;
-  rewrite_groups<V, kCrLfStays, true>(p, stop, out, pair_bytes);
+  rewrite_groups<V, kCrLfStays, true, false>(p, stop, out, pair_bytes);
   after_cr = stop[-1] == '\r';
 }
 

@@ -184,3 +184,24 @@ TEST(RewriteLineEnds, FirstCarriageReturnOfABlockAtEveryOffset) {
     }
   }
 }
+
+// A block whose first 4 KiB hold long lines goes over each group's cuts in a
+// loop, not two at a time: after them, LFs none to many a group at every
+// offset, the block's first CR after those, and a short block of one long
+// line, with every width.
+TEST(RewriteLineEnds, BlocksThatBeginInLongLines) {
+  std::string lines;
+  for (std::size_t length = 0; lines.size() < 1200; length = (length + 7) % 71)
+    lines += std::string(length, 'x') + "\n";
+  const std::string inputs[] = {std::string(5000, 'a') + lines,
+                                std::string(4000, 'a') + "\n" + lines + "\r\n" + lines,
+                                std::string(300, 'a') + "\n" + std::string(200, 'b')};
+  for (const std::string& input : inputs) {
+    for (int eols : {1, 2, 10}) {
+      const std::string plain = rewrite(input, eols, VectorWidth::kPlain);
+      for (VectorWidth width : widths())
+        ASSERT_EQ(rewrite(input, eols, width), plain)
+            << name(width) << ", N " << eols << ", " << input.size() << " bytes";
+    }
+  }
+}
