@@ -145,31 +145,26 @@ std::int64_t overwrite_short(const Swap& swap, char* text, std::size_t n, std::s
 
 // The bytes of a group that lie in a line after its first zero byte, up to
 // and including the line feed that ends that line, as bits; `past_zero` is
-// 1 where the group begins in such bytes.
+// 1 where the group begins in such bytes. Each zero byte, and the group's
+// first byte where it begins past one, is added to the bits of the bytes that
+// are not line feeds: the carry runs through them up to the next line feed,
+// so that the bits that change are those from the first zero byte of each
+// line to its line feed, less any later zero byte of the line, which the
+// carry has already cleared and the sum sets again.
 std::uint64_t bits_past_zero(std::uint64_t zeros, std::uint64_t line_feeds, unsigned past_zero) {
-  std::uint64_t past = 0;
-  for (std::uint64_t open = zeros | past_zero; open != 0;) {
-    const std::uint64_t from = ~std::uint64_t{0} << __builtin_ctzll(open);
-    const std::uint64_t ends = line_feeds & from;
-    const std::uint64_t through = ends == 0 ? ~std::uint64_t{0} : ends ^ (ends - 1);
-    past |= from & through;
-    open &= ~through;
-  }
-  return past;
+  const std::uint64_t open = zeros | past_zero, other = ~line_feeds;
+  return ((other + (open & other)) ^ other) | open;
 }
 
 // The starts of a group of lines that begin occurrences: those of `bits`
 // before their line's first zero byte, and of those only the first `left`,
 // the starts of occurrences that the text holds whole. `past_zero` goes on
-// from group to group. Worked out without a branch but where a group holds
-// both occurrences and bytes after a zero byte: in random bytes zero bytes
-// are frequent and occurrences rare.
+// from group to group. Worked out without a branch: in random bytes zero
+// bytes and occurrences are each in some groups and not others.
 std::uint64_t starts_in_lines(std::uint64_t bits, std::uint64_t zeros, std::uint64_t line_feeds,
                               std::size_t left, unsigned& past_zero) {
   if (left < kGroup) bits &= (std::uint64_t{1} << left) - 1;
-  const std::uint64_t after_zero = zeros | past_zero;
-  if ((bits & (0 - std::uint64_t{after_zero != 0})) != 0)
-    bits &= ~bits_past_zero(zeros, line_feeds, past_zero);
+  bits &= ~bits_past_zero(zeros, line_feeds, past_zero);
   // The bits of zero bytes and line feeds never meet, so the greater word
   // holds the group's last of either.
   past_zero = unsigned{zeros > line_feeds} | (unsigned{zeros == line_feeds} & past_zero);
