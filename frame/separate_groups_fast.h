@@ -58,9 +58,11 @@ void find_group_bits_fast(const char* p, std::size_t groups, unsigned wants, Gro
 }
 
 // find_lead_plain 64 bytes a step: the line feeds of a group after which
-// both the first and the count-th byte are the lead byte, each of which is
-// then checked for the whole run, eight bytes at once. Lines that begin with
-// a shorter run mostly fail the first look already, and a step goes the same
+// the last two bytes of the run, or its one byte, are the lead byte, each of
+// which is then checked for the whole run, eight bytes at once. A line that
+// begins with a shorter run has some other byte in its place, and in text
+// the lead byte seldom comes twice but in a run that begins a line; so each
+// look at a whole run is mostly one that passes, and a step goes the same
 // way for nearly every group, wherever lines begin with the byte.
 template <class V>
 const char* find_lead_of(unsigned char byte, int count, const char* from, const char* stop) {
@@ -69,11 +71,12 @@ const char* find_lead_of(unsigned char byte, int count, const char* from, const 
   const std::uint64_t all = ~std::uint64_t{0};
   const std::uint64_t wanted = 0x0101010101010101 * byte;
   const std::uint64_t first = count < 8 ? ~(all << 8 * count) : all;  // the run's bytes of a word
+  const int before_last = count > 1 ? count - 1 : 1;  // the offset of the run's last byte but one
   for (const char* group = from; group < stop; group += 64) {
     std::uint64_t bits = 0;
     for (int i = 0; i < 64; i += V::kBytes) {
-      const typename V::Vector ends =
-          V::both(V::equal(V::load(group + i), lf), V::equal(V::load(group + i + 1), lead));
+      const typename V::Vector ends = V::both(V::equal(V::load(group + i), lf),
+                                              V::equal(V::load(group + i + before_last), lead));
       bits |= std::uint64_t{V::top_bits(V::both(ends, V::equal(V::load(group + i + count), lead)))}
               << i;
     }
