@@ -161,12 +161,15 @@ template <bool kCheck = kCheckHints, class LineTest>
   while (in.pos < in.end || refill(in)) {
     const char* line = in.block + in.pos;
     const char* const stop = in.block + in.end;
-    // Zero bytes are rare in text: one look per block spares a look per line.
-    if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
-      line = separate_whole_lines(state, test, line, stop, run.out);
-    else if (hints.lead_count > 0)
+    // Zero bytes are rare in text: one look per block spares a look per line,
+    // and lines that begin short of a column are looked at only where judged.
+    bool met_zero = false;
+    if (hints.lead_count > 0) {
       line = separate_past_lines_short_of_column<kCheck>(state, test, hints, paths, line, stop,
-                                                         run.out);
+                                                         run.out, met_zero);
+      if (met_zero) line = separate_whole_lines(state, test, line, stop, run.out);
+    } else if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
+      line = separate_whole_lines(state, test, line, stop, run.out);
     else if (!state.pending && fails_without_continuations(hints) && !holds_high_bytes(line, stop))
       line = pass_over_failing_lines<kCheck>(test, line, stop, run.out);
     // Below 63 bytes the loop of short lines pays the test for the lines of
