@@ -30,12 +30,20 @@ std::size_t write_with_breaks_plain(char* to, const char* from, const char* end,
   return static_cast<std::size_t>(to - start);
 }
 
-const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop) {
+const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop,
+                            LeadWindow& window) {
   for (const char* p = from; p < stop; ++p) {
     if (*p != '\n') continue;
     int k = 0;
     while (k < count && static_cast<unsigned char>(p[1 + k]) == byte) ++k;
-    if (k == count) return p + 1;
+    if (k < count) continue;
+    const char* const line = p + 1;
+    window = {};
+    for (int i = 0; i < 64; ++i) {
+      window.feeds |= std::uint64_t{line[i] == '\n'} << i;
+      window.zero |= line + i < stop && line[i] == '\0';
+    }
+    return line;
   }
   return stop;
 }

@@ -50,11 +50,21 @@ using FindShortBits = void (*)(const char* p, std::size_t groups, unsigned wants
 using WriteWithBreaks = std::size_t (*)(char* to, const char* from, const char* end,
                                         const char* chunk, const std::uint64_t* breaks);
 
+// The 64 bytes from a line on, which may reach into the block's slack: bit
+// i of `feeds` for a line feed at byte i, and whether those before the
+// block's end hold a zero byte.
+struct LeadWindow {
+  std::uint64_t feeds = 0;
+  bool zero = false;
+};
+
 // Where the first line after a line feed in [from, stop) begins that
-// begins with `count` (1 to 8) copies of `byte`; `stop` when there is none.
-// The bytes past `stop` are the block's slack, which holds neither line
-// feeds nor such bytes, and which the fast variants read into.
-using FindLead = const char* (*)(unsigned char byte, int count, const char* from, const char* stop);
+// begins with `count` (1 to 8) copies of `byte`, with `window` of the 64
+// bytes from it on; `stop` when there is none. The bytes past `stop` are
+// the block's slack, which holds neither line feeds nor such bytes, and
+// which the fast variants read into.
+using FindLead = const char* (*)(unsigned char byte, int count, const char* from, const char* stop,
+                                 LeadWindow& window);
 
 // Classes of bytes, a bit each, for the first four bytes of the lines that
 // may pass: the classes of byte b as the line's byte k are
@@ -108,7 +118,8 @@ struct SeparationPaths {
 void find_group_bits_plain(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 std::size_t write_with_breaks_plain(char* to, const char* from, const char* end, const char* chunk,
                                     const std::uint64_t* breaks);
-const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop);
+const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop,
+                            LeadWindow& window);
 // The heads' bits alone, and with the groups' bits.
 void find_heads_plain(const char* p, std::size_t groups, const HeadClasses& classes,
                       std::uint64_t* heads);
@@ -125,7 +136,8 @@ const char* find_head_plain(const HeadClasses& classes, bool after_white, const 
 void find_group_bits_16(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 std::size_t write_with_breaks_16(char* to, const char* from, const char* end, const char* chunk,
                                  const std::uint64_t* breaks);
-const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop);
+const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop,
+                         LeadWindow& window);
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 const char* find_head_16(const HeadClasses& classes, bool after_white, const char* from,
@@ -133,7 +145,8 @@ const char* find_head_16(const HeadClasses& classes, bool after_white, const cha
 void find_group_bits_32(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 std::size_t write_with_breaks_32(char* to, const char* from, const char* end, const char* chunk,
                                  const std::uint64_t* breaks);
-const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop);
+const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop,
+                         LeadWindow& window);
 void find_head_bits_32(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 void find_short_bits_16(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,

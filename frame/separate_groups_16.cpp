@@ -19,8 +19,9 @@ void find_short_bits_16(const char* p, std::size_t groups, unsigned wants, Group
   find_filled_plain(bits, groups, filled);
 }
 
-const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop) {
-  return find_lead_of<Vectors16>(byte, count, from, stop);
+const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop,
+                         LeadWindow& window) {
+  return find_lead_of<Vectors16>(byte, count, from, stop, window);
 }
 
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,

@@ -62,8 +62,9 @@ std::size_t write_with_breaks_32(char* to, const char* from, const char* end, co
   return write_with_breaks_fast<Vectors32>(to, from, end, chunk, breaks, write_group_spread);
 }
 
-const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop) {
-  return find_lead_of<Vectors32>(byte, count, from, stop);
+const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop,
+                         LeadWindow& window) {
+  return find_lead_of<Vectors32>(byte, count, from, stop, window);
 }
 
 namespace {

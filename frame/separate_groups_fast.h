@@ -63,9 +63,11 @@ void find_group_bits_fast(const char* p, std::size_t groups, unsigned wants, Gro
 // begins with a shorter run has some other byte in its place, and in text
 // the lead byte seldom comes twice but in a run that begins a line; so each
 // look at a whole run is mostly one that passes, and a step goes the same
-// way for nearly every group, wherever lines begin with the byte.
+// way for nearly every group, wherever lines begin with the byte. The
+// window of the line found comes from the same kind of loads.
 template <class V>
-const char* find_lead_of(unsigned char byte, int count, const char* from, const char* stop) {
+const char* find_lead_of(unsigned char byte, int count, const char* from, const char* stop,
+                         LeadWindow& window) {
   const typename V::Vector lf = V::splat('\n');
   const typename V::Vector lead = V::splat(static_cast<char>(byte));
   const std::uint64_t all = ~std::uint64_t{0};
@@ -84,7 +86,12 @@ const char* find_lead_of(unsigned char byte, int count, const char* from, const 
       const char* const line = group + __builtin_ctzll(bits) + 1;
       std::uint64_t word;
       std::memcpy(&word, line, 8);  // little-endian, as every processor with these vectors
-      if (((word ^ wanted) & first) == 0) return line;
+      if (((word ^ wanted) & first) != 0) continue;
+      const auto left = static_cast<std::size_t>(stop - line);
+      const std::uint64_t before_stop = left < 64 ? (std::uint64_t{1} << left) - 1 : all;
+      window.feeds = byte_bits_64<V>(line, '\n');
+      window.zero = (byte_bits_64<V>(line, '\0') & before_stop) != 0;
+      return line;
     }
   }
   return stop;

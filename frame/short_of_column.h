@@ -66,7 +66,9 @@ template <bool kCheck, class LineTest>
   met_zero = false;
   for (;;) {
     if (!lines.pending && !begins_with_lead(hints, lines.line)) {
-      const char* next = paths.find_lead(hints.lead_byte, hints.lead_count, lines.line, stop);
+      LeadWindow found;
+      const char* next =
+          paths.find_lead(hints.lead_byte, hints.lead_count, lines.line, stop, found);
       const char* to = next;
       if (next >= stop) {
         // The rest changes nothing; only a line that goes on is left.
@@ -77,6 +79,10 @@ template <bool kCheck, class LineTest>
       if constexpr (kCheck) check_passed_over("lines short of a column", test, lines.line, to);
       lines.pass_over(to);
       if (next >= stop) break;
+      window = next;
+      feeds = found.feeds;
+      met_zero = found.zero;
+      if (met_zero) break;
     }
     auto at = static_cast<std::size_t>(lines.line - window);
     if (at >= 64 || feeds >> at == 0) {

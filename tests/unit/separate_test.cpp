@@ -529,14 +529,16 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
 }
 
 // The next line that may pass, as every variant finds it, is the plain
-// rule's: from anywhere, up to anywhere, in runs of spaces of every length
-// around line feeds, with the block's slack of zero bytes past the end.
+// rule's, and so are the line feeds and whether there is a zero byte in the
+// 64 bytes from it on: from anywhere, up to anywhere, in runs of spaces of
+// every length around line feeds and zero bytes, with the block's slack of
+// zero bytes past the end.
 TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
   struct Lead {
     unsigned char byte;
     int count;
   } rows[] = {{' ', 1}, {' ', 2}, {' ', 5}, {' ', 8}, {'x', 1}, {'\t', 3}};
-  const std::string pieces[] = {"\n", "\n", "\r\n", "x", "q", "a", "\t", "\xa0", " "};
+  const std::string pieces[] = {"\n", "\n", "\r\n", "x", "q", "a", "\t", "\xa0", " ", "\0"s};
   std::mt19937 random(19);
   const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
   for (int round = 0; round < 300; ++round) {
@@ -550,13 +552,18 @@ TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
     std::vector<char> block(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(stop));
     block.resize(stop + kBlockSlack);
     for (const Lead& lead : rows) {
-      const char* expected =
-          plain.find_lead(lead.byte, lead.count, block.data() + from, block.data() + stop);
+      LeadWindow expected_window;
+      const char* expected = plain.find_lead(lead.byte, lead.count, block.data() + from,
+                                             block.data() + stop, expected_window);
       for (VectorWidth width : widths()) {
+        LeadWindow window;
         const char* found = separation_paths(width).find_lead(
-            lead.byte, lead.count, block.data() + from, block.data() + stop);
+            lead.byte, lead.count, block.data() + from, block.data() + stop, window);
         ASSERT_EQ(found - block.data(), expected - block.data())
             << name(width) << ", round " << round << ", " << lead.count << " of " << lead.byte;
+        if (found == block.data() + stop) continue;
+        EXPECT_EQ(window.feeds, expected_window.feeds) << name(width) << ", round " << round;
+        EXPECT_EQ(window.zero, expected_window.zero) << name(width) << ", round " << round;
       }
     }
   }
