@@ -63,7 +63,7 @@ struct LineHints {
   std::size_t passes_within = 0;
   bool spans_from_start = false;
   // With passes_within and counts_continuations: every line whose span holds
-  // passes_within bytes or more, none of them a continuation byte, fails.
+  // passes_within bytes or more that are no continuation byte fails.
   bool fails_wider = false;
   // The test reads the count of continuation bytes, and gives the same
   // verdict with it as without.
