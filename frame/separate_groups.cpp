@@ -155,6 +155,49 @@ void find_short_bits_plain(const char* p, std::size_t groups, unsigned wants, Gr
   find_filled_plain(bits, groups, filled);
 }
 
+std::size_t find_line_ends_plain(const GroupBits* bits, std::size_t groups, LineEnd* ends) {
+  std::size_t n = 0, before = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    for (int i = 0; i < 64; ++i) {
+      if ((bits[g].feeds >> i & 1) != 0)
+        ends[n++] = {static_cast<std::uint16_t>(64 * g + i), static_cast<std::uint16_t>(before)};
+      before += bits[g].continuations >> i & 1;
+    }
+  }
+  ends[n].continuations = static_cast<std::uint16_t>(before);
+  return n;
+}
+
+void judge_line_ends_plain(const char* chunk, const LineEnd* ends, std::size_t feeds,
+                           std::ptrdiff_t first, std::size_t before, SpanHints hints,
+                           LineVerdicts* verdicts) {
+  const std::size_t words = (feeds + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w)
+    verdicts->blank[w] = verdicts->passes[w] = verdicts->untold[w] = 0;
+  const char* line = chunk + first;
+  for (std::size_t i = 0; i < feeds; ++i) {
+    const char* const lf = chunk + ends[i].feed;
+    const auto bytes = static_cast<std::size_t>(lf - line);  // before the line feed
+    const std::size_t count = ends[i].continuations - before;
+    before = ends[i].continuations;
+    const bool cr = bytes > 0 && lf[-1] == '\r';
+    const std::size_t text = bytes - cr;
+    std::size_t lead = 0;
+    while (lead <= kLeadTold && is_white(line[lead])) ++lead;
+    const std::size_t span = text - (hints.from_start ? 0 : lead);
+    const bool known =
+        text > 0 && !is_white(line[text - 1]) && (hints.from_start || lead <= kLeadTold);
+    const std::uint64_t bit = std::uint64_t{1} << i % 64;
+    if (text == 0)
+      verdicts->blank[i / 64] |= bit;
+    else if (known && span < hints.within)
+      verdicts->passes[i / 64] |= bit;
+    else if (!(known && hints.fails_wider && span - count >= hints.within))
+      verdicts->untold[i / 64] |= bit;
+    line = lf + 1;
+  }
+}
+
 SeparationPaths separation_paths(VectorWidth width) {
   if constexpr (kBuiltVectors >= VectorWidth::k32)
     if (width == VectorWidth::k32)
@@ -163,11 +206,14 @@ SeparationPaths separation_paths(VectorWidth width) {
               find_lead_32,
               find_head_bits_32,
               has_fast_bit_deposit() ? find_short_bits_by_deposit : find_short_bits_32,
-              find_head_32};
+              find_head_32,
+              find_line_ends_32,
+              judge_line_ends_32};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
-      return {find_group_bits_16, write_with_breaks_16, find_lead_16,
-              find_head_bits_16,  find_short_bits_16,   find_head_16};
+      return {find_group_bits_16, write_with_breaks_16, find_lead_16,      find_head_bits_16,
+              find_short_bits_16, find_head_16,         find_line_ends_16, judge_line_ends_plain};
   return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain,
-          find_head_bits_plain,  find_short_bits_plain,   find_head_plain};
+          find_head_bits_plain,  find_short_bits_plain,   find_head_plain,
+          find_line_ends_plain,  judge_line_ends_plain};
 }

@@ -1,7 +1,8 @@
 // What the separation loops of separate_lines.h ask of the bytes, a chunk of
 // 64-byte groups at a time: the groups' bits, and the copy of judged bytes
-// with a CR LF pair before each marked one; and the next line that may pass
-// a program's test as its first bytes tell. Each has its plain rule here and
+// with a CR LF pair before each marked one; the next line that may pass
+// a program's test as its first bytes tell; and the line feeds of longer
+// lines with what a program's hints tell of them. Each has its plain rule here and
 // 16-byte and 32-byte variants (separate_groups_16.cpp and _32.cpp), picked
 // once a run by separation_paths.
 #pragma once
@@ -42,6 +43,57 @@ void find_filled_plain(const GroupBits* bits, std::size_t groups, std::uint64_t*
 // in registers.
 using FindShortBits = void (*)(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
                                std::uint64_t* filled);
+
+// A line feed of a chunk, for the loop of longer lines: its offset in the
+// chunk, and the count of continuation bytes before it in the chunk.
+struct LineEnd {
+  std::uint16_t feed, continuations;
+};
+
+// The entries that FindLineEnds may store past a chunk's line feeds.
+inline constexpr std::size_t kLineEndsRoom = 2;
+
+// Of `groups` groups' bits (feeds and continuations), the line feeds in
+// order, and past the last one an entry whose count is that of all the
+// groups; returns the number of line feeds. `ends` has room for a line feed
+// a byte and kLineEndsRoom entries more, which the fast variants may store
+// whatever they like in.
+using FindLineEnds = std::size_t (*)(const GroupBits* bits, std::size_t groups, LineEnd* ends);
+
+// What the hints of the loop of longer lines tell of the lines of a chunk,
+// bit i % 64 of word i / 64 for the line that ends at its line feed i: where
+// a line is told, whether it is blank, and if not, whether it passes; the
+// lines not told are left to the test, their other bits clear.
+struct LineVerdicts {
+  std::uint64_t blank[kChunkGroups], passes[kChunkGroups], untold[kChunkGroups];
+};
+
+// The facts of the hints that the verdicts take (LineHints): a line of text
+// whose span holds fewer than `within` bytes passes, and with `fails_wider`
+// one whose span holds as many or more that are no continuation byte fails;
+// the span begins at the line's first byte with `from_start`.
+struct SpanHints {
+  std::size_t within;
+  bool fails_wider, from_start;
+};
+
+// A line's white bytes that the verdicts count, at most: one with more is
+// told only with from_start.
+inline constexpr std::size_t kLeadTold = 3;
+
+// The verdicts on the lines that end at ends[0, feeds) of the chunk at
+// `chunk`, as find_ends found them: the first line begins at chunk + first,
+// which may lie before the chunk, and holds `before` continuation bytes
+// before the chunk's start (wrapped: minus those). A line is told blank when
+// it is a line feed or a CR LF alone, and told by its span and its count of
+// continuation bytes when its last byte before them is not white and it
+// begins with kLeadTold white bytes or fewer: the span then runs from its
+// first byte that is not white, or its first byte with from_start, to that
+// last byte. The fast variants read ends[0, feeds) rounded up to 8 entries,
+// and up to 3 bytes past each byte of a line that they read.
+using JudgeLineEnds = void (*)(const char* chunk, const LineEnd* ends, std::size_t feeds,
+                               std::ptrdiff_t first, std::size_t before, SpanHints hints,
+                               LineVerdicts* verdicts);
 
 // Copies the bytes [from, end) to `to` with a CR LF pair before byte k of
 // the chunk at `chunk` where bit k % 64 of breaks[k / 64] is set, and returns
@@ -112,6 +164,8 @@ struct SeparationPaths {
   FindHeadBits find_heads;
   FindShortBits find_short_bits;
   FindHead find_head;
+  FindLineEnds find_ends;
+  JudgeLineEnds judge_ends;
 };
 
 // The plain rules.
@@ -130,14 +184,21 @@ void find_short_bits_plain(const char* p, std::size_t groups, unsigned wants, Gr
                            std::uint64_t* filled);
 const char* find_head_plain(const HeadClasses& classes, bool after_white, const char* from,
                             const char* stop);
+// A line feed at a time, and a line at a time.
+std::size_t find_line_ends_plain(const GroupBits* bits, std::size_t groups, LineEnd* ends);
+void judge_line_ends_plain(const char* chunk, const LineEnd* ends, std::size_t feeds,
+                           std::ptrdiff_t first, std::size_t before, SpanHints hints,
+                           LineVerdicts* verdicts);
 
 // The variants of each width, where the build has it; the 16-byte paths
-// find pair bits by the plain rule, since SSE2 has no byte shuffle.
+// find pair bits by the plain rule, since SSE2 has no byte shuffle, and
+// judge line ends by it, since it has no gather.
 void find_group_bits_16(const char* p, std::size_t groups, unsigned wants, GroupBits* bits);
 std::size_t write_with_breaks_16(char* to, const char* from, const char* end, const char* chunk,
                                  const std::uint64_t* breaks);
 const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop,
                          LeadWindow& window);
+std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 const char* find_head_16(const HeadClasses& classes, bool after_white, const char* from,
@@ -147,6 +208,11 @@ std::size_t write_with_breaks_32(char* to, const char* from, const char* end, co
                                  const std::uint64_t* breaks);
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop,
                          LeadWindow& window);
+std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd* ends);
+// Eight lines a step, their bytes gathered.
+void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feeds,
+                        std::ptrdiff_t first, std::size_t before, SpanHints hints,
+                        LineVerdicts* verdicts);
 void find_head_bits_32(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 void find_short_bits_16(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,

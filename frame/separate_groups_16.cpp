@@ -24,6 +24,10 @@ const char* find_lead_16(unsigned char byte, int count, const char* from, const 
   return find_lead_of<Vectors16>(byte, count, from, stop, window);
 }
 
+std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd* ends) {
+  return find_line_ends_fast<Vectors16>(bits, groups, ends);
+}
+
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads) {
   find_group_bits_fast<Vectors16>(p, groups, wants, bits);

@@ -67,6 +67,10 @@ const char* find_lead_32(unsigned char byte, int count, const char* from, const 
   return find_lead_of<Vectors32>(byte, count, from, stop, window);
 }
 
+std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd* ends) {
+  return find_line_ends_fast<Vectors32>(bits, groups, ends);
+}
+
 namespace {
 
 // The head classes' tables, a lane each, looked up 32 bytes at once.
@@ -189,4 +193,95 @@ void find_short_bits_by_deposit(const char* p, std::size_t groups, unsigned want
                                 std::uint64_t* filled) {
   if ((wants & kContinuations) != 0) return find_short_bits_of<true>(p, groups, bits, filled);
   find_short_bits_of<false>(p, groups, bits, filled);
+}
+
+namespace {
+
+// The eight bits of a step's lanes, where they are live.
+std::uint64_t lane_bits(__m256i mask, __m256i live) {
+  return static_cast<std::uint8_t>(
+      _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(mask, live))));
+}
+
+// Of four bytes in each 32-bit lane, those that are white (1 to 32) as 0xFF.
+__m256i white_in_lanes(__m256i four) {
+  const __m256i less_one = _mm256_sub_epi8(four, _mm256_set1_epi8(1));
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(less_one, _mm256_set1_epi8(31)), less_one);
+}
+
+}  // namespace
+
+// judge_line_ends_plain eight lines a step, in 32-bit lanes: each line's
+// begin is the lane before's line feed and one, its first four bytes and the
+// byte before its line feed are gathered, then its last byte before that or
+// before its CR, from where the CR tells; lanes past the line feeds gather
+// nothing, and no branch depends on a line.
+void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feeds,
+                        std::ptrdiff_t first, std::size_t before, SpanHints hints,
+                        LineVerdicts* verdicts) {
+  const std::size_t words = (feeds + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w)
+    verdicts->blank[w] = verdicts->passes[w] = verdicts->untold[w] = 0;
+  // No span in a chunk's lines comes near 2^30 bytes.
+  const __m256i within = _mm256_set1_epi32(
+      static_cast<int>(hints.within < std::size_t{1} << 30 ? hints.within : std::size_t{1} << 30));
+  const __m256i fails_wider = _mm256_set1_epi32(hints.fails_wider ? -1 : 0);
+  const __m256i from_start = _mm256_set1_epi32(hints.from_start ? -1 : 0);
+  const __m256i low16 = _mm256_set1_epi32(0xFFFF), byte = _mm256_set1_epi32(0xFF);
+  const __m256i one = _mm256_set1_epi32(1), cr = _mm256_set1_epi32('\r');
+  const __m256i zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i rotate = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6), last = _mm256_set1_epi32(7);
+  const auto* base = reinterpret_cast<const int*>(chunk);
+  // Lane 0's begin and count before, from the line before.
+  __m256i begin0 = _mm256_set1_epi32(static_cast<int>(first));
+  __m256i before0 = _mm256_set1_epi32(static_cast<int>(before));
+  for (std::size_t i = 0; i < feeds; i += 8) {
+    const __m256i live =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(feeds - i)), lanes);
+    const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ends + i));
+    const __m256i lf = _mm256_and_si256(entries, low16);
+    const __m256i counts = _mm256_srli_epi32(entries, 16);
+    const __m256i begin = _mm256_blend_epi32(
+        _mm256_add_epi32(_mm256_permutevar8x32_epi32(lf, rotate), one), begin0, 1);
+    const __m256i count_before =
+        _mm256_blend_epi32(_mm256_permutevar8x32_epi32(counts, rotate), before0, 1);
+    // The byte before the line feed, but none before the line.
+    const __m256i end = _mm256_max_epi32(_mm256_sub_epi32(lf, one), begin);
+    const __m256i end_byte =
+        _mm256_and_si256(_mm256_mask_i32gather_epi32(zero, base, end, live, 1), byte);
+    const __m256i ends_cr = _mm256_cmpeq_epi32(end_byte, cr);  // -1 where CR
+    const __m256i last_at = _mm256_max_epi32(_mm256_add_epi32(end, ends_cr), begin);
+    const __m256i last_byte =
+        _mm256_and_si256(_mm256_mask_i32gather_epi32(zero, base, last_at, live, 1), byte);
+    // The white bytes the line begins with, up to three; four or more stand
+    // out as no byte that is not white among the four.
+    const __m256i other = _mm256_andnot_si256(
+        white_in_lanes(_mm256_mask_i32gather_epi32(zero, base, begin, live, 1)), all);
+    const __m256i lowest = _mm256_and_si256(other, _mm256_sub_epi32(zero, other));
+    const __m256i lead = _mm256_sub_epi32(
+        zero, _mm256_add_epi32(
+                  _mm256_add_epi32(_mm256_cmpgt_epi32(lowest, _mm256_set1_epi32(0xFF)),
+                                   _mm256_cmpgt_epi32(lowest, _mm256_set1_epi32(0xFFFF))),
+                  _mm256_cmpgt_epi32(lowest, _mm256_set1_epi32(0xFFFFFF))));
+    const __m256i text = _mm256_add_epi32(_mm256_sub_epi32(lf, begin), ends_cr);
+    const __m256i blank = _mm256_cmpeq_epi32(text, zero);
+    const __m256i last_white = _mm256_and_si256(white_in_lanes(last_byte), byte);
+    const __m256i known = _mm256_andnot_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi32(last_white, byte),
+                        _mm256_andnot_si256(from_start, _mm256_cmpeq_epi32(other, zero))),
+        _mm256_cmpgt_epi32(text, zero));
+    const __m256i span = _mm256_sub_epi32(text, _mm256_andnot_si256(from_start, lead));
+    const __m256i passes = _mm256_and_si256(known, _mm256_cmpgt_epi32(within, span));
+    const __m256i fails = _mm256_and_si256(
+        _mm256_and_si256(known, fails_wider),
+        _mm256_cmpgt_epi32(_mm256_sub_epi32(span, _mm256_sub_epi32(counts, count_before)),
+                           _mm256_sub_epi32(within, one)));
+    const __m256i told = _mm256_or_si256(blank, _mm256_or_si256(passes, fails));
+    verdicts->blank[i / 64] |= lane_bits(blank, live) << i % 64;
+    verdicts->passes[i / 64] |= lane_bits(passes, live) << i % 64;
+    verdicts->untold[i / 64] |= lane_bits(_mm256_andnot_si256(told, live), live) << i % 64;
+    begin0 = _mm256_add_epi32(_mm256_permutevar8x32_epi32(lf, last), one);
+    before0 = _mm256_permutevar8x32_epi32(counts, last);
+  }
 }

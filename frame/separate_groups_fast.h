@@ -157,6 +157,53 @@ const char* find_head_of(const char* from, const char* stop, Heads heads) {
   return stop;
 }
 
+// find_line_ends_plain a group at a time: the first two line feeds of each
+// group are stored whether it has them or not, and only a group with more
+// loops, so that the loop's end goes the same way for nearly every group of
+// longer lines. The entries past a group's line feeds are stored over by the
+// next group's, or left past the last. Groups without continuation bytes,
+// as all of most text in ASCII, need no count.
+template <bool kCounts>
+std::size_t find_line_ends_of(const GroupBits* bits, std::size_t groups, LineEnd* ends) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  std::size_t n = 0;
+  unsigned before = 0;  // continuation bytes of the groups before
+  for (std::size_t g = 0; g < groups; ++g) {
+    std::uint64_t feeds = bits[g].feeds;
+    const std::uint64_t continuations = bits[g].continuations;
+    const auto feed_count = static_cast<std::size_t>(__builtin_popcountll(feeds));
+    // The entry of the group's first line feed left, as 32 bits.
+    auto entry = [&]() {
+      const int lf = __builtin_ctzll(feeds | kTop);
+      unsigned below = 0;
+      if constexpr (kCounts)
+        below = before + static_cast<unsigned>(
+                             __builtin_popcountll(continuations & ((std::uint64_t{1} << lf) - 1)));
+      feeds &= feeds - 1;
+      return static_cast<std::uint32_t>(64 * g + static_cast<unsigned>(lf)) | below << 16;
+    };
+    const std::uint64_t first = entry();
+    const std::uint64_t both = first | std::uint64_t{entry()} << 32;
+    std::memcpy(ends + n, &both, 8);  // little-endian, as every processor with these vectors
+    for (std::size_t k = n + 2; k < n + feed_count; ++k) {
+      const std::uint32_t more = entry();
+      std::memcpy(ends + k, &more, 4);
+    }
+    n += feed_count;
+    if constexpr (kCounts) before += static_cast<unsigned>(__builtin_popcountll(continuations));
+  }
+  ends[n].continuations = static_cast<std::uint16_t>(before);
+  return n;
+}
+
+template <class V>
+std::size_t find_line_ends_fast(const GroupBits* bits, std::size_t groups, LineEnd* ends) {
+  std::uint64_t any = 0;
+  for (std::size_t g = 0; g < groups; ++g) any |= bits[g].continuations;
+  return any == 0 ? find_line_ends_of<false>(bits, groups, ends)
+                  : find_line_ends_of<true>(bits, groups, ends);
+}
+
 // The bytes of the group at `group` from bit `first` up to bit `last`
 // (excluded), with a pair before each byte of `breaks`; the plain way of the
 // fast copy, for a group that has pairs. Each run is one copy of 64 bytes,

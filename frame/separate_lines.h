@@ -11,9 +11,10 @@
 //   first_bytes.h      lines whose first bytes begin no start string cannot;
 //   short_by_size.h    short lines pass, told by their size, and lines of
 //                      many marks fail.
-// The bits of a chunk, the scan for the next line that may pass and the
-// copy with pairs come from the vector paths of separate_groups.h, which
-// have their plain rules beside them. The unit tests and the fuzz targets
+// The bits of a chunk, the scan for the next line that may pass, the line
+// feeds of longer lines and the hints' verdicts on them, and the copy with
+// pairs come from the vector paths of separate_groups.h, which have their
+// plain rules beside them. The unit tests and the fuzz targets
 // hold the loop to separate_lines_plainly.
 #pragma once
 

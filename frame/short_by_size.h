@@ -354,62 +354,136 @@ const char* separate_short_lines_by_size(Separation& state, const LineTest& test
       out);
 }
 
-// The loop of longer lines for a test that counts continuation bytes: the
-// line feeds and continuation bytes of a chunk are found at once, and each
-// line is judged by the test, told its count. A line that begins and ends
-// with a byte that is not white before its line feed spans all of them but
-// that: the hints judge it by its size where they tell, without a branch on
-// it, since whether a line of text is short is no pattern.
+// The loop of longer lines for a test that counts continuation bytes, a
+// chunk at a time: its line feeds are found with the count of continuation
+// bytes before each (find_ends), and what the hints tell of its lines at
+// once (judge_ends), with no branch on a line, since where short and blank
+// lines lie is no pattern. The test judges only the lines left untold, and
+// the chunk is written in runs between the pairs: a pair goes before each
+// line that is not blank and follows one that passes.
 template <bool kCheck, class LineTest>
 [[gnu::always_inline]] inline const char* separate_counted_lines(
     Separation& state, const LineTest& test, const LineHints& hints, const SeparationPaths& paths,
     const char* line, const char* const stop, OutStream& out) {
-  const std::size_t within = hints.passes_within;
-  const bool fails_wider = within > 0 && hints.fails_wider;
-  BlockLines lines(state, line, out);
+  const SpanHints span_hints{hints.passes_within, hints.passes_within > 0 && hints.fails_wider,
+                             hints.spans_from_start};
+  bool pending = state.pending;
+  std::int64_t inserted = state.inserted;
   GroupBits bits[kChunkGroups];
-  std::size_t line_continuations = 0;  // of the line in the groups before
+  LineEnd ends[kChunkBytes + kLineEndsRoom];
+  LineVerdicts verdicts;
+  const char* written = line;  // what lies before is in the output
+  // The count of continuation bytes up to `line` from the chunk's start,
+  // which wraps where the line began in a chunk before.
+  std::size_t before = 0;
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
     paths.find_bits(chunk, groups, kContinuations, bits);
-    for (std::size_t g = 0; g < groups; ++g) {
-      const char* const group = chunk + 64 * g;
-      lines.start_group();
-      std::uint64_t continuations = bits[g].continuations;
-      for (std::uint64_t feeds = bits[g].feeds; feeds != 0; feeds &= feeds - 1) {
-        const int lf = __builtin_ctzll(feeds);
-        std::size_t count = line_continuations;
-        if (continuations != 0) {
-          const std::uint64_t upto = (std::uint64_t{2} << lf) - 1;
-          count += count_bits(continuations & upto);
-          continuations &= ~upto;
-        }
-        const auto size = static_cast<std::size_t>(group + lf - lines.line) + 1;
-        if constexpr (kCheck) {
-          if (white_prefix(lines.line, size) < size &&
-              test.whole(lines.line, size, count) != test.whole(lines.line, size, kUncounted))
-            hint_failed("continuation counts", lines.line, size);
-        }
-        if (__builtin_expect(!is_white(lines.line[0]) && !is_white(group[lf - 1]), 1)) {
-          const bool short_by_size = size <= within;
-          bool passes = short_by_size;
-          if (!short_by_size & !(fails_wider & (count == 0))) {
-            passes = test.whole(lines.line, size, count);
-          } else if constexpr (kCheck) {
-            if (short_by_size)
-              check_passes("short lines", test, lines.line, size);
-            else
-              check_cannot_pass("line spans", test, lines.line, size);
-          }
-          lines.decide(group + lf, passes);
-        } else {
-          lines.judge(test, group + lf, count);
-        }
-        line_continuations = 0;
-      }
-      if (continuations != 0) line_continuations += count_bits(continuations);
+    const std::size_t feeds = paths.find_ends(bits, groups, ends);
+    if (feeds == 0) {
+      before -= ends[0].continuations;
+      continue;
     }
+    paths.judge_ends(chunk, ends, feeds, line - chunk, before, span_hints, &verdicts);
+    // Line i begins at begin_of(i) and holds count_of(i) continuation bytes.
+    auto begin_of = [&](std::size_t i) {
+      return i == 0 ? line : chunk + ends[i - 1].feed + 1;
+    };
+    auto count_of = [&](std::size_t i) -> std::size_t {
+      return ends[i].continuations - (i == 0 ? before : ends[i - 1].continuations);
+    };
+    const std::size_t words = (feeds + 63) / 64;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t untold = verdicts.untold[w]; untold != 0; untold &= untold - 1) {
+        const std::size_t i = 64 * w + static_cast<std::size_t>(__builtin_ctzll(untold));
+        const char* const text = begin_of(i);
+        const auto size = static_cast<std::size_t>(chunk + ends[i].feed - text) + 1;
+        const std::size_t white = white_prefix_in_block(text, size);
+        const bool blank = white == size;
+        // A line that ends with text before its line feed, or its CR LF,
+        // spans from its first byte that is not white, or from its first
+        // byte, up to there, and goes by the hints where they tell.
+        const std::size_t bytes = size - 1 - (size > 1 && text[size - 2] == '\r');
+        const std::size_t span = bytes - (hints.spans_from_start ? 0 : white);
+        const std::size_t count = count_of(i);
+        bool passes;
+        if (!blank && !is_white(text[bytes - 1]) && span < span_hints.within) {
+          passes = true;
+          if constexpr (kCheck) check_passes("short lines", test, text, size);
+        } else if (!blank && !is_white(text[bytes - 1]) && span_hints.fails_wider &&
+                   span - count >= span_hints.within) {
+          passes = false;
+          if constexpr (kCheck) check_cannot_pass("line spans", test, text, size);
+        } else {
+          passes = !blank && test.whole(text, size, count);
+        }
+        verdicts.blank[w] |= std::uint64_t{blank} << i % 64;
+        verdicts.passes[w] |= std::uint64_t{passes} << i % 64;
+      }
+    }
+    if constexpr (kCheck) {
+      for (std::size_t i = 0; i < feeds; ++i) {
+        const char* const text = begin_of(i);
+        const auto size = static_cast<std::size_t>(chunk + ends[i].feed - text) + 1;
+        const std::uint64_t bit = std::uint64_t{1} << i % 64;
+        if ((verdicts.blank[i / 64] & bit) != 0) {
+          if (white_prefix(text, size) != size) hint_failed("blank lines", text, size);
+          continue;
+        }
+        if (test.whole(text, size, count_of(i)) != test.whole(text, size, kUncounted))
+          hint_failed("continuation counts", text, size);
+        if ((verdicts.untold[i / 64] & bit) != 0) continue;
+        if ((verdicts.passes[i / 64] & bit) != 0)
+          check_passes("short lines", test, text, size);
+        else
+          check_cannot_pass("line spans", test, text, size);
+      }
+    }
+    const char* const next = chunk + ends[feeds - 1].feed + 1;
+    before = ends[feeds - 1].continuations - ends[feeds].continuations;
+    // The pairs, bit i before line i, from the lines' verdicts.
+    std::uint64_t pairs[kChunkGroups];
+    for (std::size_t w = 0; w < words; ++w) {
+      pairs[w] = ((verdicts.passes[w] << 1) | std::uint64_t{pending}) & ~verdicts.blank[w];
+      pending = (verdicts.passes[w] >> 63) != 0;
+    }
+    pending = (verdicts.passes[(feeds - 1) / 64] >> (feeds - 1) % 64 & 1) != 0;
+    if (feeds % 64 != 0) pairs[words - 1] &= (std::uint64_t{1} << feeds % 64) - 1;
+    if (static_cast<std::size_t>(chunk - written) > kChunkBytes) {
+      // A line that began chunks before: all but this chunk's bytes go out
+      // first.
+      if ((pairs[0] & 1) != 0) {
+        write_crlf(out);
+        ++inserted;
+        pairs[0] &= ~std::uint64_t{1};
+      }
+      put_bytes(out, written, static_cast<std::size_t>(chunk - written));
+      written = chunk;
+    }
+    // Two chunks of bytes at most, and a pair before each line that is not
+    // blank, two bytes or more.
+    static_assert(4 * kChunkBytes <= kOutRoom);
+    make_room(out);
+    char* to = out.block + out.len;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t marked = pairs[w]; marked != 0; marked &= marked - 1) {
+        const char* const at = begin_of(64 * w + static_cast<std::size_t>(__builtin_ctzll(marked)));
+        const auto n = static_cast<std::size_t>(at - written);
+        std::memcpy(to, written, n);
+        to += n;
+        __builtin_memcpy(to, "\r\n", 2);
+        to += 2;
+        ++inserted;
+        written = at;
+      }
+    }
+    const auto n = static_cast<std::size_t>(next - written);
+    std::memcpy(to, written, n);
+    out.len = static_cast<std::size_t>(to + n - out.block);
+    written = line = next;
   }
-  return lines.finish(state);
+  state.pending = pending;
+  state.inserted = inserted;
+  return line;
 }

@@ -193,6 +193,58 @@ std::string white_lines(std::mt19937& random, std::size_t size) {
   return text;
 }
 
+// A line ends a block when, trimmed at both ends, or at its end alone with
+// kFromStart, it holds at most `kShort` characters if valid UTF-8 and bytes
+// otherwise, as gaplin measures: its continuation bytes let a line of more
+// bytes pass.
+template <std::size_t kShort, bool kFromStart = false>
+bool short_in_characters(const char* text, std::size_t size) {
+  std::size_t end = size;
+  while (end > 0 && is_white(text[end - 1])) --end;
+  std::size_t start = 0;
+  while (!kFromStart && start < end && is_white(text[start])) ++start;
+  std::size_t characters = 0;
+  for (std::size_t i = start; i < end; ++characters) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 0;
+    bool valid = n != 0 && i + n <= end && (n < 2 || lead >= 0xC2);
+    for (std::size_t k = 1; valid && k < n; ++k)
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (n == 3 && valid) {
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      valid = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0);
+    }
+    if (!valid) return end - start <= kShort;
+    i += n;
+  }
+  return characters <= kShort;
+}
+
+// Lines of some dozens of bytes to a few hundred, with LF or CR LF ends, as
+// in prose: words of ASCII and of two- and three-byte UTF-8 characters and
+// now and then a broken one, some lines led or ended by up to 20 white
+// bytes, blank lines of a line feed, a CR LF or white, and once in a while
+// a line that runs on over several 4 KiB chunks.
+std::string longer_lines(std::mt19937& random, std::size_t size) {
+  const std::string pieces[] = {"word ", "a ", "xy", " ", "\xd0\xb4\xd0\xbe ",
+                                "\xe4\xb8\xad", "\xc3\xa9", "\xe9", "\t", "\r"};
+  std::string text;
+  while (text.size() < size) {
+    const unsigned kind = random() % 16;
+    if (kind == 0) text += std::string(1 + random() % 20, " \t\r"[random() % 3]);
+    if (kind == 1) text += random() % 3 == 0 ? " " : "";
+    if (kind != 1) {
+      if (random() % 4 == 0) text += std::string(1 + random() % 20, " \t"[random() % 2]);
+      const std::size_t bytes = random() % 800 == 0 ? 5000 + random() % 9000 : random() % 200;
+      const std::size_t from = text.size();
+      while (text.size() - from < bytes) text += pieces[random() % (random() % 8 == 0 ? 10 : 7)];
+      if (random() % 6 == 0) text += std::string(1 + random() % 5, " \t"[random() % 2]);
+    }
+    text += random() % 3 == 0 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
 // Where two outputs first differ: gtest's diff of texts this long would take
 // all the memory there is.
 std::size_t first_difference(const std::string& a, const std::string& b) {
@@ -320,10 +372,11 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
 
 // Hints let the loop leave the program's test out: lines of at most so many
 // bytes that pass, judged a group at a time, and below 63 bytes with the
-// test or the count of their marks for the longer lines of a group, and
-// first bytes that no passing line begins with. The output must not
-// change: on short lines, on lines of every kind in blocks with and without
-// zero bytes, and on white lines.
+// test or the count of their marks for the longer lines of a group, lines
+// whose span less their continuation bytes is too wide, and first bytes that
+// no passing line begins with. The output must not change: on short lines,
+// on lines of every kind in blocks with and without zero bytes, on white
+// lines, and on longer lines with LF and CR LF ends.
 TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64], headed_pairs[65536 / 64],
       word_pairs[65536 / 64], every_pair[65536 / 64];
@@ -367,6 +420,15 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
        {.passes_within = 1, .fails_wider = true}},
       {"lines spanning 5 bytes pass, wider ones by the test", short_line<5>, {.passes_within = 6}},
       {"long lines pass, by groups", short_line<1000>, {.passes_within = 1001}},
+      {"lines of 64 characters pass, wider ones fail by their span less continuation bytes",
+       short_in_characters<64>,
+       {.passes_within = 65, .fails_wider = true}},
+      {"lines of 64 characters from their start pass, wider ones fail by their span",
+       short_in_characters<64, true>,
+       {.passes_within = 65, .spans_from_start = true, .fails_wider = true}},
+      {"lines of 3 characters pass, wider ones fail by their span less continuation bytes",
+       short_in_characters<3>,
+       {.passes_within = 4, .fails_wider = true}},
       {"lines rejected by their first two bytes past white",
        cued,
        {.first_two = cue_pairs, .first_two_after_white = true}},
@@ -402,11 +464,12 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   };
   std::mt19937 random(13);
   for (const Row& row : rows) {
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 10; ++round) {
       std::string input = round < 4
                               ? short_lines(random, 2 * kBlockSize + random() % 5000, round == 3)
                           : round < 6 ? random_text(random, 3 * kBlockSize, 40000, round == 4)
-                                      : white_lines(random, 2 * kBlockSize + random() % 5000);
+                          : round < 8 ? white_lines(random, 2 * kBlockSize + random() % 5000)
+                                      : longer_lines(random, 2 * kBlockSize + random() % 5000);
       std::int64_t expected_count = 0, count = 0;
       std::string expected = separate_plainly(input, expected_count, row.rule);
       for (VectorWidth width : widths()) {
@@ -524,6 +587,65 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
       ASSERT_EQ(size, expected_size) << name(width) << ", round " << round;
       ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + expected_size, written.begin()))
           << name(width) << ", round " << round;
+    }
+  }
+}
+
+// The line feeds and counts of every variant, and its verdicts on the lines
+// they end, are those of the plain rules: on chunks of longer and shorter
+// lines with LF and CR LF ends, white, UTF-8 and blank lines, the first line
+// begun anywhere in the chunk before or at its start, for hints of several
+// widths, from the start or past white.
+TEST(SeparationPaths, EveryVectorWidthTellsLongerLinesAsThePlainRules) {
+  std::mt19937 random(31);
+  const std::string pieces[] = {"\n",   "\r\n", "word", " ",    "\t", "\r",   "x",
+                                "\xe4\xb8\xad", "\xc3", "\xa9", "  ", "\n\n", "\r\r\n"};
+  const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
+  for (int round = 0; round < 300; ++round) {
+    // Up to a chunk before the judged one, the chunk, and the block's slack.
+    const std::size_t ahead = random() % (kChunkBytes + 1);
+    std::string text;
+    const std::size_t run = 1 + random() % 120;  // how far line feeds lie apart, about
+    while (text.size() < ahead + kChunkBytes) {
+      const std::size_t kind = random() % std::size(pieces);
+      if (random() % run == 0 || kind > 1) text += pieces[kind];
+    }
+    text.resize(ahead + kChunkBytes);
+    // The judged groups end anywhere; the slack past them holds zeros.
+    const std::size_t groups = 1 + random() % kChunkGroups;
+    std::vector<char> block(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ahead + 64 * groups));
+    block.resize(block.size() + kBlockSlack);
+    const char* const chunk = block.data() + ahead;
+    const std::ptrdiff_t first = -static_cast<std::ptrdiff_t>(random() % (ahead + 1));
+    GroupBits bits[kChunkGroups];
+    plain.find_bits(chunk, groups, kContinuations, bits);
+    LineEnd expected_ends[kChunkBytes + kLineEndsRoom];
+    const std::size_t feeds = plain.find_ends(bits, groups, expected_ends);
+    std::size_t before = 0;
+    for (const char* p = chunk + first; p < chunk; ++p)
+      before -= (static_cast<unsigned char>(*p) & 0xC0) == 0x80;
+    const SpanHints hints{random() % 2 == 0 ? 65 : random() % 300, random() % 4 != 0,
+                          random() % 3 == 0};
+    LineVerdicts expected;
+    plain.judge_ends(chunk, expected_ends, feeds, first, before, hints, &expected);
+    for (VectorWidth width : widths()) {
+      const SeparationPaths paths = separation_paths(width);
+      LineEnd ends[kChunkBytes + kLineEndsRoom];
+      ASSERT_EQ(paths.find_ends(bits, groups, ends), feeds) << name(width) << ", round " << round;
+      for (std::size_t i = 0; i <= feeds; ++i) {
+        if (i < feeds) {
+          ASSERT_EQ(ends[i].feed, expected_ends[i].feed) << name(width) << ", line feed " << i;
+        }
+        ASSERT_EQ(ends[i].continuations, expected_ends[i].continuations)
+            << name(width) << ", round " << round << ", line feed " << i;
+      }
+      LineVerdicts verdicts;
+      paths.judge_ends(chunk, ends, feeds, first, before, hints, &verdicts);
+      for (std::size_t w = 0; w < (feeds + 63) / 64; ++w) {
+        ASSERT_EQ(verdicts.blank[w], expected.blank[w]) << name(width) << ", round " << round;
+        ASSERT_EQ(verdicts.passes[w], expected.passes[w]) << name(width) << ", round " << round;
+        ASSERT_EQ(verdicts.untold[w], expected.untold[w]) << name(width) << ", round " << round;
+      }
     }
   }
 }
