@@ -212,9 +212,9 @@ __m256i white_in_lanes(__m256i four) {
 }  // namespace
 
 // judge_line_ends_plain eight lines a step, in 32-bit lanes: each line's
-// begin is the lane before's line feed and one, its first four bytes and the
-// byte before its line feed are gathered, then its last byte before that or
-// before its CR, from where the CR tells; lanes past the line feeds gather
+// begin is the lane before's line feed and one, and its first four bytes and
+// the three before its line feed are gathered, which tell its CR and its
+// last byte before the CR or the line feed; lanes past the line feeds gather
 // nothing, and no branch depends on a line.
 void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feeds,
                         std::ptrdiff_t first, std::size_t before, SpanHints hints,
@@ -228,7 +228,9 @@ void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feed
   const __m256i fails_wider = _mm256_set1_epi32(hints.fails_wider ? -1 : 0);
   const __m256i from_start = _mm256_set1_epi32(hints.from_start ? -1 : 0);
   const __m256i low16 = _mm256_set1_epi32(0xFFFF), byte = _mm256_set1_epi32(0xFF);
-  const __m256i one = _mm256_set1_epi32(1), cr = _mm256_set1_epi32('\r');
+  const __m256i one = _mm256_set1_epi32(1), three = _mm256_set1_epi32(3);
+  const __m256i byte_2 = _mm256_set1_epi32(0xFF0000), cr_2 = _mm256_set1_epi32('\r' << 16);
+  const __m256i sixteen = _mm256_set1_epi32(16);
   const __m256i zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i rotate = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6), last = _mm256_set1_epi32(7);
@@ -246,14 +248,17 @@ void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feed
         _mm256_add_epi32(_mm256_permutevar8x32_epi32(lf, rotate), one), begin0, 1);
     const __m256i count_before =
         _mm256_blend_epi32(_mm256_permutevar8x32_epi32(counts, rotate), before0, 1);
-    // The byte before the line feed, but none before the line.
-    const __m256i end = _mm256_max_epi32(_mm256_sub_epi32(lf, one), begin);
-    const __m256i end_byte =
-        _mm256_and_si256(_mm256_mask_i32gather_epi32(zero, base, end, live, 1), byte);
-    const __m256i ends_cr = _mm256_cmpeq_epi32(end_byte, cr);  // -1 where CR
-    const __m256i last_at = _mm256_max_epi32(_mm256_add_epi32(end, ends_cr), begin);
-    const __m256i last_byte =
-        _mm256_and_si256(_mm256_mask_i32gather_epi32(zero, base, last_at, live, 1), byte);
+    // The three bytes before the line feed, as bytes 0 to 2, those before
+    // the line read as zeros: the gather begins at the line at the earliest.
+    const __m256i from = _mm256_max_epi32(_mm256_sub_epi32(lf, three), begin);
+    const __m256i tail = _mm256_sllv_epi32(
+        _mm256_mask_i32gather_epi32(zero, base, from, live, 1),
+        _mm256_slli_epi32(_mm256_sub_epi32(from, _mm256_sub_epi32(lf, three)), 3));
+    const __m256i ends_cr = _mm256_andnot_si256(
+        _mm256_cmpeq_epi32(lf, begin),
+        _mm256_cmpeq_epi32(_mm256_and_si256(tail, byte_2), cr_2));  // -1 where CR
+    const __m256i last_byte = _mm256_and_si256(
+        _mm256_srlv_epi32(tail, _mm256_add_epi32(sixteen, _mm256_slli_epi32(ends_cr, 3))), byte);
     // The white bytes the line begins with, up to three; four or more stand
     // out as no byte that is not white among the four.
     const __m256i other = _mm256_andnot_si256(
