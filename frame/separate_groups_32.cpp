@@ -239,8 +239,7 @@ void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feed
   __m256i begin0 = _mm256_set1_epi32(static_cast<int>(first));
   __m256i before0 = _mm256_set1_epi32(static_cast<int>(before));
   for (std::size_t i = 0; i < feeds; i += 8) {
-    const __m256i live =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(feeds - i)), lanes);
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(feeds - i)), lanes);
     const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ends + i));
     const __m256i lf = _mm256_and_si256(entries, low16);
     const __m256i counts = _mm256_srli_epi32(entries, 16);
@@ -265,10 +264,10 @@ void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feed
         white_in_lanes(_mm256_mask_i32gather_epi32(zero, base, begin, live, 1)), all);
     const __m256i lowest = _mm256_and_si256(other, _mm256_sub_epi32(zero, other));
     const __m256i lead = _mm256_sub_epi32(
-        zero, _mm256_add_epi32(
-                  _mm256_add_epi32(_mm256_cmpgt_epi32(lowest, _mm256_set1_epi32(0xFF)),
-                                   _mm256_cmpgt_epi32(lowest, _mm256_set1_epi32(0xFFFF))),
-                  _mm256_cmpgt_epi32(lowest, _mm256_set1_epi32(0xFFFFFF))));
+        zero,
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(lowest, _mm256_set1_epi32(0xFF)),
+                                          _mm256_cmpgt_epi32(lowest, _mm256_set1_epi32(0xFFFF))),
+                         _mm256_cmpgt_epi32(lowest, _mm256_set1_epi32(0xFFFFFF))));
     const __m256i text = _mm256_add_epi32(_mm256_sub_epi32(lf, begin), ends_cr);
     const __m256i blank = _mm256_cmpeq_epi32(text, zero);
     const __m256i last_white = _mm256_and_si256(white_in_lanes(last_byte), byte);

@@ -387,9 +387,7 @@ template <bool kCheck, class LineTest>
     }
     paths.judge_ends(chunk, ends, feeds, line - chunk, before, span_hints, &verdicts);
     // Line i begins at begin_of(i) and holds count_of(i) continuation bytes.
-    auto begin_of = [&](std::size_t i) {
-      return i == 0 ? line : chunk + ends[i - 1].feed + 1;
-    };
+    auto begin_of = [&](std::size_t i) { return i == 0 ? line : chunk + ends[i - 1].feed + 1; };
     auto count_of = [&](std::size_t i) -> std::size_t {
       return ends[i].continuations - (i == 0 ? before : ends[i - 1].continuations);
     };

@@ -226,7 +226,7 @@ bool short_in_characters(const char* text, std::size_t size) {
 // bytes, blank lines of a line feed, a CR LF or white, and once in a while
 // a line that runs on over several 4 KiB chunks.
 std::string longer_lines(std::mt19937& random, std::size_t size) {
-  const std::string pieces[] = {"word ", "a ", "xy", " ", "\xd0\xb4\xd0\xbe ",
+  const std::string pieces[] = {"word ",        "a ",       "xy",   " ",  "\xd0\xb4\xd0\xbe ",
                                 "\xe4\xb8\xad", "\xc3\xa9", "\xe9", "\t", "\r"};
   std::string text;
   while (text.size() < size) {
@@ -598,7 +598,7 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
 // widths, from the start or past white.
 TEST(SeparationPaths, EveryVectorWidthTellsLongerLinesAsThePlainRules) {
   std::mt19937 random(31);
-  const std::string pieces[] = {"\n",   "\r\n", "word", " ",    "\t", "\r",   "x",
+  const std::string pieces[] = {"\n",           "\r\n", "word", " ",  "\t",   "\r",    "x",
                                 "\xe4\xb8\xad", "\xc3", "\xa9", "  ", "\n\n", "\r\r\n"};
   const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
   for (int round = 0; round < 300; ++round) {
@@ -613,7 +613,8 @@ TEST(SeparationPaths, EveryVectorWidthTellsLongerLinesAsThePlainRules) {
     text.resize(ahead + kChunkBytes);
     // The judged groups end anywhere; the slack past them holds zeros.
     const std::size_t groups = 1 + random() % kChunkGroups;
-    std::vector<char> block(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ahead + 64 * groups));
+    std::vector<char> block(text.begin(),
+                            text.begin() + static_cast<std::ptrdiff_t>(ahead + 64 * groups));
     block.resize(block.size() + kBlockSlack);
     const char* const chunk = block.data() + ahead;
     const std::ptrdiff_t first = -static_cast<std::ptrdiff_t>(random() % (ahead + 1));
