@@ -176,9 +176,9 @@ std::size_t find_line_ends_of(const GroupBits* bits, std::size_t groups, LineEnd
     auto entry = [&]() {
       const int lf = __builtin_ctzll(feeds | kTop);
       unsigned below = 0;
-      if constexpr (kCounts)
+      if constexpr (kCounts)  // the bits below lf, shifted up past the top
         below = before + static_cast<unsigned>(
-                             __builtin_popcountll(continuations & ((std::uint64_t{1} << lf) - 1)));
+                             __builtin_popcountll(continuations << (63 - lf) << 1));
       feeds &= feeds - 1;
       return static_cast<std::uint32_t>(64 * g + static_cast<unsigned>(lf)) | below << 16;
     };
