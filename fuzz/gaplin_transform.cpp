@@ -1,7 +1,7 @@
 // gaplin's separation on arbitrary bytes, with every buffer size, both rules
-// and their full ranges, -W and text mode: the output is the input as read
-// with the reported CR LF pairs put in, where the rule taken whole line by
-// whole line puts them. The reference judges the percentage rule with the
+// and their full ranges, -W and text mode, at every vector width: the output
+// is the input as read with the reported CR LF pairs put in, where the rule
+// taken whole line by whole line puts them. The reference judges the percentage rule with the
 // threshold S x 0.01 x L in extended precision, which the program replaces
 // by an integer test, and counts characters by decoding code points.
 #include "fuzz/fuzz.h"
@@ -87,6 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return is_short_by_threshold(length_of(measured), settings);
   });
   require_separated(text, out, inserted, expected);
+  // The same with the separation paths of every width this machine has.
+  for (VectorWidth width : {VectorWidth::kPlain, VectorWidth::k16, VectorWidth::k32}) {
+    if (width >= vector_width()) continue;
+    std::string narrower = run_in_memory(kGaplin, text, buffer_size, [&](Run& run) {
+      inserted = separate_short_lines(run, settings, width);
+    });
+    require_separated(text, narrower, inserted, expected);
+  }
   require_every_width_checks(text.delivered);
   for (std::string_view line : whole_lines(text.delivered)) require_every_width_checks(line);
   return 0;
