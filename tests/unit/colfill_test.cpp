@@ -108,11 +108,12 @@ TEST(ExpandTabs, EveryWidthAgreesWithTheRuleAcrossBlocks) {
 }
 
 // Runs of tabs of every length from every offset of a 64-byte group, the
-// last of them at the input's end or not, with each kind of tab size; and
-// groups of tabs alone, which fill the output block's room the most.
+// last of them at the input's end or not, with each kind of tab size (2 and
+// 8 bound those written eight bytes a step); and groups of tabs alone, which
+// fill the output block's room the most.
 TEST(ExpandTabs, EveryWidthAgreesOnRunsOfTabsAtEveryOffset) {
   for (VectorWidth width : widths()) {
-    for (int tab_size : {0, 1, 3, 8, 33, 200}) {
+    for (int tab_size : {0, 1, 2, 3, 8, 9, 33, 200}) {
       for (std::size_t at = 0; at < 70; ++at) {
         for (std::size_t run : {1u, 2u, 31u, 32u, 63u, 64u, 65u}) {
           for (std::size_t after : {0u, 1u, 64u}) {
