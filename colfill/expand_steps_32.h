@@ -29,6 +29,7 @@ constexpr std::size_t kStepMostSpaces = 8;
 struct TabSteps {
   alignas(64) char shuffle[256][64];
   unsigned char size[256];
+  bool made;  // for `spaces`
   std::size_t spaces;
 };
 
@@ -45,11 +46,12 @@ void make_tab_steps(TabSteps& steps, std::size_t spaces) {
     steps.size[m] = static_cast<unsigned char>(at);
     while (at < 64) steps.shuffle[m][at++] = 8;
   }
+  steps.made = true;
   steps.spaces = spaces;
 }
 
 // The steps of the last tab size asked for; a run asks for one.
-TabSteps tab_steps{.shuffle = {}, .size = {}, .spaces = kMostSpaces + 1};
+TabSteps tab_steps;
 
 // Writes the group of 64 bytes at p, its tabs the bits of `tabs`, at `to`;
 // returns the end of what it wrote. Each step stores 64 bytes from the eight
@@ -76,7 +78,7 @@ char* expand_group_by_steps(const char* p, std::uint64_t tabs, char* to, const T
 // one byte.
 void expand_block_by_steps(const char* p, const char* stop, OutStream& out, std::size_t spaces) {
   static_assert(kGroup * kStepMostSpaces + kGroup <= kOutRoom);
-  if (tab_steps.spaces != spaces) make_tab_steps(tab_steps, spaces);
+  if (!tab_steps.made || tab_steps.spaces != spaces) make_tab_steps(tab_steps, spaces);
   char* to = out.block + out.len;
   for (; p < stop; p += kGroup) {
     to = room_for_group(out, to);
