@@ -75,8 +75,10 @@ char* expand_group_by_steps(const char* p, std::uint64_t tabs, char* to, const T
 // The block a group at a time, as expand_block_fast; a group without tabs
 // is one copy. The last group, of n bytes below 64, is written whole and
 // taken back to its n: the bytes past it hold no tab bit, and each wrote
-// one byte.
-void expand_block_by_steps(const char* p, const char* stop, OutStream& out, std::size_t spaces) {
+// one byte. Out of line, so that the loops of expand_block_fast beside it
+// stay as they are alone.
+[[gnu::noinline]] void expand_block_by_steps(const char* p, const char* stop, OutStream& out,
+                                             std::size_t spaces) {
   static_assert(kGroup * kStepMostSpaces + kGroup <= kOutRoom);
   if (!tab_steps.made || tab_steps.spaces != spaces) make_tab_steps(tab_steps, spaces);
   char* to = out.block + out.len;
