@@ -21,8 +21,9 @@ std::int64_t expand_block_plain(const char* p, const char* stop, OutStream& out,
 
 // The same 64 bytes at a time with 16-byte and 32-byte vectors
 // (expand_16.cpp, expand_32.cpp), where the build has the width: the tabs of
-// a group as bits, each run of them as block stores of spaces. They read up
-// to 64 bytes past `stop`, into the block's slack, and store past what they
-// write within the output block's room.
+// a group as bits, each run of them as block stores of spaces, or on the
+// 32-byte paths, for tabs of up to eight spaces, eight bytes a step through a
+// byte shuffle. They read up to 64 bytes past `stop`, into the block's slack,
+// and store past what they write within the output block's room.
 void expand_block_16(const char* p, const char* stop, OutStream& out, std::size_t spaces);
 void expand_block_32(const char* p, const char* stop, OutStream& out, std::size_t spaces);
