@@ -6,11 +6,10 @@ namespace {
 
 // For the eight bytes of a step with pairs before those of mask m, the
 // shuffle that spreads them out, taking the pair from bytes 8 and 9 of its
-// source, and the bytes written. Those of a mask with two bits side by side,
-// which would write more than 16 bytes, are left out and never used.
+// source. Those of a mask with two bits side by side, which would write more
+// than 16 bytes, are left out and never used.
 struct Spread {
   alignas(16) char shuffle[256][16];
-  unsigned char size[256];
 };
 
 constexpr Spread make_spread() {
@@ -25,30 +24,52 @@ constexpr Spread make_spread() {
       }
       spread.shuffle[m][at++] = static_cast<char>(i);
     }
-    spread.size[m] = static_cast<unsigned char>(at);
   }
   return spread;
 }
 
 constexpr Spread kSpread = make_spread();
 
+// The output offset of step kStep of a group: its bytes before it and two
+// for each pair before it.
+template <int kStep>
+unsigned step_at(std::uint64_t breaks) {
+  constexpr std::uint64_t kBefore = kStep == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * kStep);
+  return 8 * kStep + 2 * static_cast<unsigned>(__builtin_popcountll(breaks & kBefore));
+}
+
+// Steps 2k and 2k + 1 of a group, from one load of their sixteen bytes.
+template <int kStep>
+void write_two_steps(char* to, const char* group, std::uint64_t breaks, __m128i pair_low,
+                     __m128i pair_high) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 8 * kStep));
+  const __m128i first = _mm_unpacklo_epi64(bytes, pair_low);
+  const __m128i second = _mm_unpackhi_epi64(bytes, pair_high);
+  const __m128i first_shuffle = _mm_load_si128(
+      reinterpret_cast<const __m128i*>(kSpread.shuffle[breaks >> (8 * kStep) & 0xFF]));
+  const __m128i second_shuffle = _mm_load_si128(
+      reinterpret_cast<const __m128i*>(kSpread.shuffle[breaks >> (8 * kStep + 8) & 0xFF]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + step_at<kStep>(breaks)),
+                   _mm_shuffle_epi8(first, first_shuffle));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + step_at<kStep + 1>(breaks)),
+                   _mm_shuffle_epi8(second, second_shuffle));
+}
+
 // A whole group with pairs, eight bytes a step: each step stores 16 bytes
-// and keeps what its mask writes, with no branch on where the pairs are. A
-// pair goes before a line that is not blank, two bytes or more, so pairs lie
-// two bytes apart or more and a step writes 16 bytes at most; other pairs go
-// the plain way.
+// and keeps what its mask writes, with no branch on where the pairs are, at
+// an offset counted from the pairs before it, so that no step waits on
+// another. A pair goes before a line that is not blank, two bytes or more,
+// so pairs lie two bytes apart or more and a step writes 16 bytes at most;
+// other pairs go the plain way.
 char* write_group_spread(char* to, const char* group, std::uint64_t breaks) {
   if ((breaks & breaks >> 1) != 0) return write_group_in_runs<Vectors32>(to, group, 0, 64, breaks);
-  const __m128i pair = _mm_cvtsi32_si128('\r' | '\n' << 8);
-  for (int i = 0; i < 64; i += 8) {
-    const unsigned m = breaks >> i & 0xFF;
-    const __m128i source =
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(group + i)), pair);
-    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[m]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(source, shuffle));
-    to += kSpread.size[m];
-  }
-  return to;
+  const __m128i pair_low = _mm_cvtsi32_si128('\r' | '\n' << 8);
+  const __m128i pair_high = _mm_slli_si128(pair_low, 8);
+  write_two_steps<0>(to, group, breaks, pair_low, pair_high);
+  write_two_steps<2>(to, group, breaks, pair_low, pair_high);
+  write_two_steps<4>(to, group, breaks, pair_low, pair_high);
+  write_two_steps<6>(to, group, breaks, pair_low, pair_high);
+  return to + 64 + 2 * __builtin_popcountll(breaks);
 }
 
 }  // namespace
