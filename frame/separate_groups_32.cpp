@@ -55,12 +55,13 @@ void write_two_steps(char* to, const char* group, std::uint64_t breaks, __m128i 
                    _mm_shuffle_epi8(second, second_shuffle));
 }
 
-// A whole group with pairs, eight bytes a step: each step stores 16 bytes
-// and keeps what its mask writes, with no branch on where the pairs are, at
-// an offset counted from the pairs before it, so that no step waits on
-// another. A pair goes before a line that is not blank, two bytes or more,
-// so pairs lie two bytes apart or more and a step writes 16 bytes at most;
-// other pairs go the plain way.
+// A whole group, with pairs or without, eight bytes a step: each step
+// stores 16 bytes and keeps what its mask writes, at an offset counted from
+// the pairs before it, so that no step waits on another, and no branch goes
+// on where the pairs are or whether there are any, which in text with few
+// of them is no pattern. A pair goes before a line that is not blank, two
+// bytes or more, so pairs lie two bytes apart or more and a step writes 16
+// bytes at most; other pairs go the plain way.
 char* write_group_spread(char* to, const char* group, std::uint64_t breaks) {
   if ((breaks & breaks >> 1) != 0) return write_group_in_runs<Vectors32>(to, group, 0, 64, breaks);
   const __m128i pair_low = _mm_cvtsi32_si128('\r' | '\n' << 8);
@@ -80,7 +81,7 @@ void find_group_bits_32(const char* p, std::size_t groups, unsigned wants, Group
 
 std::size_t write_with_breaks_32(char* to, const char* from, const char* end, const char* chunk,
                                  const std::uint64_t* breaks) {
-  return write_with_breaks_fast<Vectors32>(to, from, end, chunk, breaks, write_group_spread);
+  return write_with_breaks_fast<Vectors32, true>(to, from, end, chunk, breaks, write_group_spread);
 }
 
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop,
@@ -194,8 +195,7 @@ namespace {
 // that every line lands once and in order: PEXT gathers whether each landed
 // on text, and PDEP puts that back at the begins.
 template <bool kContinuationBits>
-void find_short_bits_of(const char* p, std::size_t groups, GroupBits* bits,
-                        std::uint64_t* filled) {
+void find_short_bits_of(const char* p, std::size_t groups, GroupBits* bits, std::uint64_t* filled) {
   for (std::size_t g = 0; g < groups; ++g, p += 64) {
     find_group_bits_of<Vectors32, true, kContinuationBits>(p, 1, bits + g);
     const std::uint64_t feeds = bits[g].feeds, white = bits[g].white;

@@ -177,8 +177,8 @@ std::size_t find_line_ends_of(const GroupBits* bits, std::size_t groups, LineEnd
       const int lf = __builtin_ctzll(feeds | kTop);
       unsigned below = 0;
       if constexpr (kCounts)  // the bits below lf, shifted up past the top
-        below = before + static_cast<unsigned>(
-                             __builtin_popcountll(continuations << (63 - lf) << 1));
+        below =
+            before + static_cast<unsigned>(__builtin_popcountll(continuations << (63 - lf) << 1));
       feeds &= feeds - 1;
       return static_cast<std::uint32_t>(64 * g + static_cast<unsigned>(lf)) | below << 16;
     };
@@ -226,10 +226,11 @@ char* write_group_in_runs(char* to, const char* group, unsigned first, unsigned 
   return to + (last - at);
 }
 
-// `WriteGroup(to, group, breaks)` writes a whole group that has pairs. The
-// groups that [from, end) covers whole go one after another, each copied as
-// it is where it has none, and a part group at either end goes in runs.
-template <class V, class WriteGroup>
+// `WriteGroup(to, group, breaks)` writes a whole group that has pairs, and
+// with kEveryGroup one without them too. The groups that [from, end) covers
+// whole go one after another, each copied as it is where it has none unless
+// kEveryGroup, and a part group at either end goes in runs.
+template <class V, bool kEveryGroup = false, class WriteGroup>
 std::size_t write_with_breaks_fast(char* to, const char* from, const char* end, const char* chunk,
                                    const std::uint64_t* breaks, WriteGroup write_group) {
   char* const start = to;
@@ -247,7 +248,7 @@ std::size_t write_with_breaks_fast(char* to, const char* from, const char* end, 
   }
   for (; end - group >= 64; group += 64, ++g) {
     const std::uint64_t marked = breaks[g];
-    if (marked == 0) {
+    if (!kEveryGroup && marked == 0) {
       copy_64<V>(to, group);
       to += 64;
     } else {
