@@ -1,5 +1,8 @@
 #include "frame/separate_groups.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "frame/blank.h"
 
 void find_group_bits_plain(const char* p, std::size_t groups, unsigned wants, GroupBits* bits) {
@@ -155,6 +158,11 @@ void find_short_bits_plain(const char* p, std::size_t groups, unsigned wants, Gr
   find_filled_plain(bits, groups, filled);
 }
 
+bool find_end_bits_plain(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits) {
+  find_group_bits_plain(p, groups, kContinuations, bits);
+  return std::memchr(p, '\0', std::min(bytes, 64 * groups)) != nullptr;
+}
+
 std::size_t find_line_ends_plain(const GroupBits* bits, std::size_t groups, LineEnd* ends) {
   std::size_t n = 0, before = 0;
   for (std::size_t g = 0; g < groups; ++g) {
@@ -208,12 +216,14 @@ SeparationPaths separation_paths(VectorWidth width) {
               has_fast_bit_deposit() ? find_short_bits_by_deposit : find_short_bits_32,
               find_head_32,
               find_line_ends_32,
-              judge_line_ends_32};
+              judge_line_ends_32,
+              find_end_bits_32};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
-      return {find_group_bits_16, write_with_breaks_16, find_lead_16,      find_head_bits_16,
-              find_short_bits_16, find_head_16,         find_line_ends_16, judge_line_ends_plain};
+      return {find_group_bits_16, write_with_breaks_16,  find_lead_16,
+              find_head_bits_16,  find_short_bits_16,    find_head_16,
+              find_line_ends_16,  judge_line_ends_plain, find_end_bits_16};
   return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain,
           find_head_bits_plain,  find_short_bits_plain,   find_head_plain,
-          find_line_ends_plain,  judge_line_ends_plain};
+          find_line_ends_plain,  judge_line_ends_plain,   find_end_bits_plain};
 }

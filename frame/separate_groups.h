@@ -95,6 +95,12 @@ using JudgeLineEnds = void (*)(const char* chunk, const LineEnd* ends, std::size
                                std::ptrdiff_t first, std::size_t before, SpanHints hints,
                                LineVerdicts* verdicts);
 
+// FindGroupBits asking for continuation bytes, for the loop of longer lines,
+// and whether the `bytes` bytes from p on hold a zero byte, found from the
+// same loads; the groups end before them or less than 64 bytes past them,
+// in the block's slack.
+using FindEndBits = bool (*)(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
+
 // Copies the bytes [from, end) to `to` with a CR LF pair before byte k of
 // the chunk at `chunk` where bit k % 64 of breaks[k / 64] is set, and returns
 // the bytes written. [from, end) lies in the chunk. The fast variants store
@@ -166,6 +172,7 @@ struct SeparationPaths {
   FindHead find_head;
   FindLineEnds find_ends;
   JudgeLineEnds judge_ends;
+  FindEndBits find_end_bits;
 };
 
 // The plain rules.
@@ -184,6 +191,8 @@ void find_short_bits_plain(const char* p, std::size_t groups, unsigned wants, Gr
                            std::uint64_t* filled);
 const char* find_head_plain(const HeadClasses& classes, bool after_white, const char* from,
                             const char* stop);
+// The bits, then a look for a zero byte.
+bool find_end_bits_plain(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
 // A line feed at a time, and a line at a time.
 std::size_t find_line_ends_plain(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 void judge_line_ends_plain(const char* chunk, const LineEnd* ends, std::size_t feeds,
@@ -199,6 +208,7 @@ std::size_t write_with_breaks_16(char* to, const char* from, const char* end, co
 const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop,
                          LeadWindow& window);
 std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd* ends);
+bool find_end_bits_16(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 const char* find_head_16(const HeadClasses& classes, bool after_white, const char* from,
@@ -209,6 +219,7 @@ std::size_t write_with_breaks_32(char* to, const char* from, const char* end, co
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop,
                          LeadWindow& window);
 std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd* ends);
+bool find_end_bits_32(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
 // Eight lines a step, their bytes gathered.
 void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feeds,
                         std::ptrdiff_t first, std::size_t before, SpanHints hints,

@@ -28,6 +28,10 @@ std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd
   return find_line_ends_fast<Vectors16>(bits, groups, ends);
 }
 
+bool find_end_bits_16(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits) {
+  return find_end_bits_fast<Vectors16>(p, groups, bytes, bits);
+}
+
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads) {
   find_group_bits_fast<Vectors16>(p, groups, wants, bits);

@@ -93,6 +93,10 @@ std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd
   return find_line_ends_fast<Vectors32>(bits, groups, ends);
 }
 
+bool find_end_bits_32(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits) {
+  return find_end_bits_fast<Vectors32>(p, groups, bytes, bits);
+}
+
 namespace {
 
 // The head classes' tables, a lane each, looked up 32 bytes at once.

@@ -57,6 +57,40 @@ void find_group_bits_fast(const char* p, std::size_t groups, unsigned wants, Gro
   }
 }
 
+// A group's bits for find_end_bits_fast, and its bytes kept in `least`, or
+// with kPart its zero bytes in `zeros`.
+template <class V, bool kPart>
+GroupBits end_group_bits(const char* p, typename V::Vector& least, std::uint64_t& zeros) {
+  GroupBits found;
+  for (int i = 0; i < 64; i += V::kBytes) {
+    const typename V::Vector v = V::load(p + i);
+    found.feeds |= std::uint64_t{V::top_bits(V::equal(v, V::splat('\n')))} << i;
+    found.continuations |= std::uint64_t{V::top_bits(V::less(v, V::splat(-64)))} << i;
+    if constexpr (kPart)
+      zeros |= std::uint64_t{V::top_bits(V::equal(v, V::splat(0)))} << i;
+    else
+      least = V::least(least, v);
+  }
+  return found;
+}
+
+// find_end_bits_plain a vector at a time: the least byte of the whole groups
+// is 0 where they hold a zero byte, and the group that the end falls in, if
+// any, is looked at up to the end, past which lie the slack's zeros.
+template <class V>
+bool find_end_bits_fast(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits) {
+  const std::size_t whole = bytes / 64 < groups ? bytes / 64 : groups;
+  typename V::Vector least = V::all_ones();
+  std::uint64_t zeros = 0;
+  for (std::size_t g = 0; g < whole; ++g)
+    bits[g] = end_group_bits<V, false>(p + 64 * g, least, zeros);
+  if (whole < groups) {
+    bits[whole] = end_group_bits<V, true>(p + 64 * whole, least, zeros);
+    zeros &= (std::uint64_t{1} << (bytes - 64 * whole)) - 1;
+  }
+  return zeros != 0 || V::top_bits(V::equal(least, V::splat(0))) != 0;
+}
+
 // find_lead_plain 64 bytes a step: the line feeds of a group after which
 // the last two bytes of the run, or its one byte, are the lead byte, each of
 // which is then checked for the whole run, eight bytes at once. A line that

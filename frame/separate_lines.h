@@ -162,24 +162,32 @@ template <bool kCheck = kCheckHints, class LineTest>
   while (in.pos < in.end || refill(in)) {
     const char* line = in.block + in.pos;
     const char* const stop = in.block + in.end;
-    // Zero bytes are rare in text: one look per block spares a look per line,
-    // and lines that begin short of a column are looked at only where judged.
+    // Zero bytes are rare in text: one look per block spares a look per line;
+    // lines that begin short of a column are looked at only where judged,
+    // and the loop of longer lines looks as it finds its bits.
     bool met_zero = false;
-    if (hints.lead_count > 0) {
+    const bool by_columns = hints.lead_count > 0;
+    const bool passing_over = !by_columns && !state.pending && fails_without_continuations(hints) &&
+                              !holds_high_bytes(line, stop);
+    // Below 63 bytes the loop of short lines pays the test for the lines of
+    // text longer than that; it pays off where most lines are white.
+    const bool by_short_lines = !by_columns && !passing_over && hints.passes_within > 0 &&
+                                has_short_lines(line, stop) &&
+                                (hints.passes_within >= 63 || has_white_begins(line, stop));
+    if (by_columns) {
       line = separate_past_lines_short_of_column<kCheck>(state, test, hints, paths, line, stop,
                                                          run.out, met_zero);
       if (met_zero) line = separate_whole_lines(state, test, line, stop, run.out);
+    } else if (hints.counts_continuations && !passing_over && !by_short_lines) {
+      line =
+          separate_counted_lines<kCheck>(state, test, hints, paths, line, stop, run.out, met_zero);
+      if (met_zero) line = separate_whole_lines(state, test, line, stop, run.out);
     } else if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
       line = separate_whole_lines(state, test, line, stop, run.out);
-    else if (!state.pending && fails_without_continuations(hints) && !holds_high_bytes(line, stop))
+    else if (passing_over)
       line = pass_over_failing_lines<kCheck>(test, line, stop, run.out);
-    // Below 63 bytes the loop of short lines pays the test for the lines of
-    // text longer than that; it pays off where most lines are white.
-    else if (hints.passes_within > 0 && has_short_lines(line, stop) &&
-             (hints.passes_within >= 63 || has_white_begins(line, stop)))
+    else if (by_short_lines)
       line = separate_short_lines_by_size<kCheck>(state, test, hints, paths, line, stop, run.out);
-    else if (hints.counts_continuations)
-      line = separate_counted_lines<kCheck>(state, test, hints, paths, line, stop, run.out);
     // Where few lines may pass, short or long, the scan for the next one
     // passes over the rest fastest.
     else if (hints.first_two != nullptr && !has_lines_that_may_pass(hints, line, stop))

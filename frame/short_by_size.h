@@ -360,11 +360,13 @@ const char* separate_short_lines_by_size(Separation& state, const LineTest& test
 // once (judge_ends), with no branch on a line, since where short and blank
 // lines lie is no pattern. The test judges only the lines left untold, and
 // the chunk is written in runs between the pairs: a pair goes before each
-// line that is not blank and follows one that passes.
+// line that is not blank and follows one that passes. The bits pass looks
+// for zero bytes too: at a chunk that holds one the loop stops, with
+// `met_zero`, before its first line not yet judged.
 template <bool kCheck, class LineTest>
 [[gnu::always_inline]] inline const char* separate_counted_lines(
     Separation& state, const LineTest& test, const LineHints& hints, const SeparationPaths& paths,
-    const char* line, const char* const stop, OutStream& out) {
+    const char* line, const char* const stop, OutStream& out, bool& met_zero) {
   const SpanHints span_hints{hints.passes_within, hints.passes_within > 0 && hints.fails_wider,
                              hints.spans_from_start};
   bool pending = state.pending;
@@ -379,7 +381,10 @@ template <bool kCheck, class LineTest>
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
-    paths.find_bits(chunk, groups, kContinuations, bits);
+    if (paths.find_end_bits(chunk, groups, static_cast<std::size_t>(stop - chunk), bits)) {
+      met_zero = true;
+      break;
+    }
     const std::size_t feeds = paths.find_ends(bits, groups, ends);
     if (feeds == 0) {
       before -= ends[0].continuations;

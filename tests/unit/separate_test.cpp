@@ -376,7 +376,8 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
 // whose span less their continuation bytes is too wide, and first bytes that
 // no passing line begins with. The output must not change: on short lines,
 // on lines of every kind in blocks with and without zero bytes, on white
-// lines, and on longer lines with LF and CR LF ends.
+// lines, and on longer lines with LF and CR LF ends, with a zero byte or
+// without.
 TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64], headed_pairs[65536 / 64],
       word_pairs[65536 / 64], every_pair[65536 / 64];
@@ -464,12 +465,16 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   };
   std::mt19937 random(13);
   for (const Row& row : rows) {
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 12; ++round) {
       std::string input = round < 4
                               ? short_lines(random, 2 * kBlockSize + random() % 5000, round == 3)
                           : round < 6 ? random_text(random, 3 * kBlockSize, 40000, round == 4)
                           : round < 8 ? white_lines(random, 2 * kBlockSize + random() % 5000)
                                       : longer_lines(random, 2 * kBlockSize + random() % 5000);
+      // A zero byte anywhere in the second block's bytes, or near their end.
+      if (round >= 10)
+        input[kBlockSize + (round == 10 ? random() % kBlockSize : kBlockSize - 1 - random() % 64)] =
+            '\0';
       std::int64_t expected_count = 0, count = 0;
       std::string expected = separate_plainly(input, expected_count, row.rule);
       for (VectorWidth width : widths()) {
@@ -646,6 +651,41 @@ TEST(SeparationPaths, EveryVectorWidthTellsLongerLinesAsThePlainRules) {
         ASSERT_EQ(verdicts.blank[w], expected.blank[w]) << name(width) << ", round " << round;
         ASSERT_EQ(verdicts.passes[w], expected.passes[w]) << name(width) << ", round " << round;
         ASSERT_EQ(verdicts.untold[w], expected.untold[w]) << name(width) << ", round " << round;
+      }
+    }
+  }
+}
+
+// The bits of the loop of longer lines, and whether a zero byte lies before
+// the end, are those of the plain rule: with no zero byte, one or a few
+// anywhere, in the first or last byte before the end, in a chunk that ends
+// in a part group or on a group's edge, the slack of zero bytes past it.
+TEST(SeparationPaths, EveryVectorWidthFindsZeroBytesBeforeTheEndAsThePlainRule) {
+  std::mt19937 random(37);
+  const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
+  for (int round = 0; round < 2000; ++round) {
+    const std::size_t bytes =
+        round % 4 == 0 ? 64 * (1 + random() % kChunkGroups) : 1 + random() % (kChunkBytes + 200);
+    const std::size_t groups = std::min(kChunkGroups, (bytes + 63) / 64);
+    const std::size_t within = std::min(bytes, kChunkBytes);
+    std::vector<char> block(within + kBlockSlack, '\0');
+    for (std::size_t k = 0; k < within; ++k) block[k] = "ab \n\xe4\xb8\xad\x80"[random() % 8];
+    const int kind = round % 5;
+    const std::size_t at = kind == 1 ? 0 : kind == 2 ? within - 1 : random() % within;
+    if (kind != 0) block[at] = '\0';
+    if (kind == 4) block[random() % within] = '\0';
+    GroupBits expected[kChunkGroups];
+    const bool expected_zero = plain.find_end_bits(block.data(), groups, bytes, expected);
+    ASSERT_EQ(expected_zero, kind != 0) << "round " << round;
+    for (VectorWidth width : widths()) {
+      GroupBits bits[kChunkGroups];
+      EXPECT_EQ(separation_paths(width).find_end_bits(block.data(), groups, bytes, bits),
+                expected_zero)
+          << name(width) << ", round " << round;
+      for (std::size_t g = 0; g < groups; ++g) {
+        ASSERT_EQ(bits[g].feeds, expected[g].feeds) << name(width) << ", round " << round;
+        ASSERT_EQ(bits[g].continuations, expected[g].continuations)
+            << name(width) << ", round " << round;
       }
     }
   }
