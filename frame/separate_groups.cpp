@@ -190,17 +190,19 @@ void judge_line_ends_plain(const char* chunk, const LineEnd* ends, std::size_t f
     before = ends[i].continuations;
     const bool cr = bytes > 0 && lf[-1] == '\r';
     const std::size_t text = bytes - cr;
+    // With more than kLeadTold white bytes first, the span is at most the
+    // line's text less kLeadTold + 1 bytes, which may tell that it passes.
     std::size_t lead = 0;
     while (lead <= kLeadTold && is_white(line[lead])) ++lead;
     const std::size_t span = text - (hints.from_start ? 0 : lead);
-    const bool known =
-        text > 0 && !is_white(line[text - 1]) && (hints.from_start || lead <= kLeadTold);
+    const bool ends_with_text = text > 0 && !is_white(line[text - 1]);
+    const bool exact = hints.from_start || lead <= kLeadTold;
     const std::uint64_t bit = std::uint64_t{1} << i % 64;
     if (text == 0)
       verdicts->blank[i / 64] |= bit;
-    else if (known && span < hints.within)
+    else if (ends_with_text && span < hints.within)
       verdicts->passes[i / 64] |= bit;
-    else if (!(known && hints.fails_wider && span - count >= hints.within))
+    else if (!(ends_with_text && exact && hints.fails_wider && span - count >= hints.within))
       verdicts->untold[i / 64] |= bit;
     line = lf + 1;
   }

@@ -78,7 +78,7 @@ struct SpanHints {
 };
 
 // A line's white bytes that the verdicts count, at most: one with more is
-// told only with from_start.
+// told to fail only with from_start.
 inline constexpr std::size_t kLeadTold = 3;
 
 // The verdicts on the lines that end at ends[0, feeds) of the chunk at
@@ -89,8 +89,10 @@ inline constexpr std::size_t kLeadTold = 3;
 // continuation bytes when its last byte before them is not white and it
 // begins with kLeadTold white bytes or fewer: the span then runs from its
 // first byte that is not white, or its first byte with from_start, to that
-// last byte. The fast variants read ends[0, feeds) rounded up to 8 entries,
-// and up to 3 bytes past each byte of a line that they read.
+// last byte. A line that begins with more, and ends so, is told to pass
+// where its text less kLeadTold + 1 bytes, more than its span, would. The fast variants read
+// ends[0, feeds) rounded up to 8 entries, and up to 3 bytes past each byte of a line that they
+// read.
 using JudgeLineEnds = void (*)(const char* chunk, const LineEnd* ends, std::size_t feeds,
                                std::ptrdiff_t first, std::size_t before, SpanHints hints,
                                LineVerdicts* verdicts);

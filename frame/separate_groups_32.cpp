@@ -254,6 +254,7 @@ void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feed
   const __m256i from_start = _mm256_set1_epi32(hints.from_start ? -1 : 0);
   const __m256i low16 = _mm256_set1_epi32(0xFFFF), byte = _mm256_set1_epi32(0xFF);
   const __m256i one = _mm256_set1_epi32(1), three = _mm256_set1_epi32(3);
+  const __m256i four = _mm256_set1_epi32(4);
   const __m256i byte_2 = _mm256_set1_epi32(0xFF0000), cr_2 = _mm256_set1_epi32('\r' << 16);
   const __m256i sixteen = _mm256_set1_epi32(16);
   const __m256i zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
@@ -296,12 +297,16 @@ void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feed
     const __m256i text = _mm256_add_epi32(_mm256_sub_epi32(lf, begin), ends_cr);
     const __m256i blank = _mm256_cmpeq_epi32(text, zero);
     const __m256i last_white = _mm256_and_si256(white_in_lanes(last_byte), byte);
-    const __m256i known = _mm256_andnot_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi32(last_white, byte),
-                        _mm256_andnot_si256(from_start, _mm256_cmpeq_epi32(other, zero))),
-        _mm256_cmpgt_epi32(text, zero));
-    const __m256i span = _mm256_sub_epi32(text, _mm256_andnot_si256(from_start, lead));
-    const __m256i passes = _mm256_and_si256(known, _mm256_cmpgt_epi32(within, span));
+    const __m256i ends_with_text =
+        _mm256_andnot_si256(_mm256_cmpeq_epi32(last_white, byte), _mm256_cmpgt_epi32(text, zero));
+    // Four white bytes or more first: the span is at most the text less four.
+    const __m256i long_lead = _mm256_cmpeq_epi32(other, zero);
+    const __m256i known =
+        _mm256_andnot_si256(_mm256_andnot_si256(from_start, long_lead), ends_with_text);
+    const __m256i span = _mm256_sub_epi32(
+        text,
+        _mm256_andnot_si256(from_start, _mm256_add_epi32(lead, _mm256_and_si256(long_lead, four))));
+    const __m256i passes = _mm256_and_si256(ends_with_text, _mm256_cmpgt_epi32(within, span));
     const __m256i fails = _mm256_and_si256(
         _mm256_and_si256(known, fails_wider),
         _mm256_cmpgt_epi32(_mm256_sub_epi32(span, _mm256_sub_epi32(counts, count_before)),

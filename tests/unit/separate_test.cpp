@@ -656,6 +656,49 @@ TEST(SeparationPaths, EveryVectorWidthTellsLongerLinesAsThePlainRules) {
   }
 }
 
+// What every variant tells of one line, led by white bytes or not, with a
+// limit of 65 bytes past white: a line led by more white bytes than are
+// counted passes where its text less those counted would, and is left to
+// the test where only its span would tell.
+TEST(SeparationPaths, EveryVectorWidthTellsLinesLedByWhiteBytes) {
+  const std::string x60(60, 'x'), x66(66, 'x'), x70(70, 'x');
+  const struct {
+    const char* name;
+    std::string line;
+    char verdict;  // Blank, Passes, Fails or Untold
+  } rows[] = {
+      {"a CR LF alone is blank", "\r\n", 'B'},
+      {"three spaces and 60 bytes pass", "   " + x60 + "\n", 'P'},
+      {"three spaces and 66 bytes fail", "   " + x66 + "\n", 'F'},
+      {"four spaces and 60 bytes pass", "    " + x60 + "\n", 'P'},
+      {"twelve spaces and 52 bytes pass, with CR LF",
+       std::string(12, ' ') + std::string(52, 'x') + "\r\n", 'P'},
+      {"twelve spaces and 60 bytes go to the test", std::string(12, ' ') + x60 + "\n", 'U'},
+      {"four tabs and 64 bytes, 68 in all, pass", "\t\t\t\t" + x60 + "xxxx\n", 'P'},
+      {"four spaces and 66 bytes go to the test", "    " + x66 + "\n", 'U'},
+      {"eight spaces and 70 bytes go to the test", std::string(8, ' ') + x70 + "\n", 'U'},
+      {"four spaces, 60 bytes and a space go to the test", "    " + x60 + " \n", 'U'},
+  };
+  for (const auto& row : rows) {
+    std::string chunk = row.line;
+    chunk.resize(kChunkBytes + kBlockSlack, '\0');
+    GroupBits bits[kChunkGroups];
+    LineEnd ends[kChunkBytes + kLineEndsRoom];
+    const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
+    plain.find_bits(chunk.data(), 1 + row.line.size() / 64, kContinuations, bits);
+    ASSERT_EQ(plain.find_ends(bits, 1 + row.line.size() / 64, ends), 1u) << row.name;
+    for (VectorWidth width : widths()) {
+      LineVerdicts verdicts;
+      separation_paths(width).judge_ends(chunk.data(), ends, 1, 0, 0, {65, true, false}, &verdicts);
+      const char told = (verdicts.blank[0] & 1) != 0    ? 'B'
+                        : (verdicts.passes[0] & 1) != 0 ? 'P'
+                        : (verdicts.untold[0] & 1) != 0 ? 'U'
+                                                        : 'F';
+      EXPECT_EQ(told, row.verdict) << row.name << ", " << name(width);
+    }
+  }
+}
+
 // The bits of the loop of longer lines, and whether a zero byte lies before
 // the end, are those of the plain rule: with no zero byte, one or a few
 // anywhere, in the first or last byte before the end, in a chunk that ends
