@@ -244,9 +244,6 @@ __m256i white_in_lanes(__m256i four) {
 void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feeds,
                         std::ptrdiff_t first, std::size_t before, SpanHints hints,
                         LineVerdicts* verdicts) {
-  const std::size_t words = (feeds + 63) / 64;
-  for (std::size_t w = 0; w < words; ++w)
-    verdicts->blank[w] = verdicts->passes[w] = verdicts->untold[w] = 0;
   // No span in a chunk's lines comes near 2^30 bytes.
   const __m256i within = _mm256_set1_epi32(
       static_cast<int>(hints.within < std::size_t{1} << 30 ? hints.within : std::size_t{1} << 30));
@@ -264,6 +261,8 @@ void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feed
   // Lane 0's begin and count before, from the line before.
   __m256i begin0 = _mm256_set1_epi32(static_cast<int>(first));
   __m256i before0 = _mm256_set1_epi32(static_cast<int>(before));
+  // Each word of verdicts is stored whole, once its last step is done.
+  std::uint64_t blank_bits = 0, passes_bits = 0, untold_bits = 0;
   for (std::size_t i = 0; i < feeds; i += 8) {
     const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(feeds - i)), lanes);
     const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ends + i));
@@ -312,9 +311,15 @@ void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feed
         _mm256_cmpgt_epi32(_mm256_sub_epi32(span, _mm256_sub_epi32(counts, count_before)),
                            _mm256_sub_epi32(within, one)));
     const __m256i told = _mm256_or_si256(blank, _mm256_or_si256(passes, fails));
-    verdicts->blank[i / 64] |= lane_bits(blank, live) << i % 64;
-    verdicts->passes[i / 64] |= lane_bits(passes, live) << i % 64;
-    verdicts->untold[i / 64] |= lane_bits(_mm256_andnot_si256(told, live), live) << i % 64;
+    blank_bits |= lane_bits(blank, live) << i % 64;
+    passes_bits |= lane_bits(passes, live) << i % 64;
+    untold_bits |= lane_bits(_mm256_andnot_si256(told, live), live) << i % 64;
+    if (i % 64 == 56 || i + 8 >= feeds) {
+      verdicts->blank[i / 64] = blank_bits;
+      verdicts->passes[i / 64] = passes_bits;
+      verdicts->untold[i / 64] = untold_bits;
+      blank_bits = passes_bits = untold_bits = 0;
+    }
     begin0 = _mm256_add_epi32(_mm256_permutevar8x32_epi32(lf, last), one);
     before0 = _mm256_permutevar8x32_epi32(counts, last);
   }
