@@ -88,8 +88,8 @@ bool flush_count_line_now_and_then(CountLine& line) {
   return std::fflush(line.console) == 0;
 }
 
-std::int64_t expand_block_plain(const char* p, const char* stop, OutStream& out,
-                                std::size_t spaces, CountLine* count_line) {
+std::int64_t expand_block_plain(const char* p, const char* stop, OutStream& out, std::size_t spaces,
+                                CountLine* count_line) {
   std::int64_t tabs = 0;
   for (;;) {
     const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(stop - p));

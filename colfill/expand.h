@@ -16,8 +16,8 @@ inline constexpr int kMostSpaces = 200;
 // `spaces` spaces, a run between tabs at a time by the library's copy and
 // fill; with a count line, each tab is counted on it before its spaces go
 // out. Returns the number of tabs.
-std::int64_t expand_block_plain(const char* p, const char* stop, OutStream& out,
-                                std::size_t spaces, CountLine* count_line);
+std::int64_t expand_block_plain(const char* p, const char* stop, OutStream& out, std::size_t spaces,
+                                CountLine* count_line);
 
 // The same 64 bytes at a time with 16-byte and 32-byte vectors
 // (expand_16.cpp, expand_32.cpp), where the build has the width: the tabs of

@@ -350,8 +350,8 @@ const char* separate_short_lines_by_size(Separation& state, const LineTest& test
         state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
         stop, out);
   return separate_short_lines_out_of_line<kCheck, false, false>(
-      state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line, stop,
-      out);
+      state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
+      stop, out);
 }
 
 // The loop of longer lines for a test that counts continuation bytes, a

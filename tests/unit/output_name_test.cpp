@@ -10,11 +10,16 @@ TEST(DeriveOutputName, FirstDotOfTheLastComponent) {
     const char* input;
     const char* output;
   } rows[] = {
-      {"LETTER.TXT", "LETTER.mgp"},   {"README", "README.mgp"},
-      {"A.B.C", "A.mgp"},             {"DOC.OLD.TXT", "DOC.mgp"},
-      {".hidden", ".mgp"},            {"./notes.txt", "./notes.mgp"},
-      {"sub.d/README", "sub.d/README.mgp"}, {"sub.d/a.b.c", "sub.d/a.mgp"},
-      {"/home/me/x.y", "/home/me/x.mgp"},   {"dir/", "dir/.mgp"},
+      {"LETTER.TXT", "LETTER.mgp"},
+      {"README", "README.mgp"},
+      {"A.B.C", "A.mgp"},
+      {"DOC.OLD.TXT", "DOC.mgp"},
+      {".hidden", ".mgp"},
+      {"./notes.txt", "./notes.mgp"},
+      {"sub.d/README", "sub.d/README.mgp"},
+      {"sub.d/a.b.c", "sub.d/a.mgp"},
+      {"/home/me/x.y", "/home/me/x.mgp"},
+      {"dir/", "dir/.mgp"},
       {"", ".mgp"},
   };
   for (const Row& row : rows) {
