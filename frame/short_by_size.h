@@ -2,21 +2,20 @@
 // not blank and whose span (LineHints) holds fewer than passes_within bytes
 // passes, the loop goes a chunk of groups at a time in blocks of short lines:
 // it finds the chunk's bits, judges the lines that end in each group and
-// marks where pairs go, then writes what it has judged with the pairs. The
-// first line to end in a group may have begun before it; its span is told by
-// its first and last bytes that are not white, carried from group to group,
-// and the test judges it only where the span does not. The lines after it
-// that end in the group are shorter than 64 bytes and are judged from the
-// group's bits, all at once, by the rule: a pair goes before each that is not
-// blank and follows one that passes, and each passes unless it is blank. A
-// line is not blank when it holds a byte that is not white before its line
-// feed, so when it begins with one. Where passes_within is below 63, the
-// span of a line of those is told by spreading its first byte that is not
-// white over passes_within - 1 bits: a byte that is not white past them
-// makes it wider. With LineHints::fails_wider a wider line without
-// continuation bytes fails, and the test judges only the others. With
-// LineHints::counts_continuations the test is told the count of each line's
-// continuation bytes, in this loop and in the loop of longer lines below.
+// marks where pairs go, then writes what it has judged with the pairs. A
+// pair goes before each line that is not blank and follows one that passes,
+// and each passes unless it is blank. A line is not blank when it holds a
+// byte that is not white before its line feed, so when it begins with one.
+// Where passes_within is 63 or more, the first line to end in a group may
+// have begun before it and is judged by its size, and by the test only where
+// that does not tell; the lines after it that end in the group are shorter
+// than 64 bytes and pass from the group's bits, all at once. Below 63, every
+// line is judged from the bits, the groups taken as the words of one number
+// (separate_short_narrow_lines). With LineHints::fails_wider a wider line
+// without continuation bytes fails, and the test judges only the others.
+// With LineHints::counts_continuations the test is told the count of each
+// line's continuation bytes, in this loop and in the loop of longer lines
+// below.
 #pragma once
 
 #include <algorithm>
@@ -52,36 +51,30 @@ struct SpreadUp {
   }
 };
 
-// Bit e of the line feeds `feeds` set where the line that ends at e and
-// begins in the group holds a byte of `bytes`, none of them a line feed: the
-// carry of each such byte runs up through the line's other bytes to its line
-// feed, and no further.
-inline std::uint64_t lines_holding(std::uint64_t feeds, std::uint64_t bytes) {
-  return (~feeds + bytes) & feeds;
-}
-
-// `yes` where `which` holds and `no` otherwise, without a branch.
-inline std::size_t pick(bool which, std::size_t yes, std::size_t no) {
-  const std::size_t mask = 0 - static_cast<std::size_t>(which);
-  return (yes & mask) | (no & ~mask);
-}
-
-// Of the lines that end at the line feeds `ends` of a group, none of them its
-// first, those that pass the test, told the count of their continuation
-// bytes with `kCounts`; the bit of a line is that of its line feed.
+// Of the lines that end at the line feeds `ends` of a group, those that pass
+// the test, told the count of their continuation bytes with `kCounts`; the
+// bit of a line is that of its line feed. The group's first line begins at
+// `first`, which may lie groups before it.
 template <bool kCheck, bool kCounts, class LineTest>
-std::uint64_t passing_by_test(const LineTest& test, const char* group, const GroupBits& bits,
-                              std::uint64_t ends) {
+std::uint64_t passing_by_test(const LineTest& test, const char* group, const char* first,
+                              const GroupBits& bits, std::uint64_t ends) {
   std::uint64_t passing = 0;
   for (; ends != 0; ends &= ends - 1) {
     const int lf = __builtin_ctzll(ends);
-    const int before = 63 - __builtin_clzll(bits.feeds & ((std::uint64_t{1} << lf) - 1));
-    const auto bytes = static_cast<std::size_t>(lf - before);
-    const char* const text = group + before + 1;
+    const std::uint64_t below = bits.feeds & ((std::uint64_t{1} << lf) - 1);
+    const int before = 63 - __builtin_clzll(below | 1);
+    const char* const text = below == 0 ? first : group + before + 1;
+    const auto bytes = static_cast<std::size_t>(group + lf + 1 - text);
     std::size_t count = kUncounted;
     if constexpr (kCounts) {
-      const std::uint64_t upto = (std::uint64_t{2} << lf) - (std::uint64_t{2} << before);
-      count = count_bits(bits.continuations & upto);
+      if (below != 0) {
+        const std::uint64_t upto = (std::uint64_t{2} << lf) - (std::uint64_t{2} << before);
+        count = count_bits(bits.continuations & upto);
+      } else {
+        count = 0;
+        for (std::size_t i = 0; i < bytes; ++i)
+          count += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+      }
       if (kCheck && test.whole(text, bytes, count) != test.whole(text, bytes, kUncounted))
         hint_failed("continuation counts", text, bytes);
     }
@@ -90,31 +83,88 @@ std::uint64_t passing_by_test(const LineTest& test, const char* group, const Gro
   return passing;
 }
 
-// In the builds that check hints: of the lines that end at the line feeds
-// `filled` of a group, not blank and none of them its first, those of
-// `passing` pass the test and the others fail.
+// In the builds that check hints: of the lines that end at the line feeds of
+// a group, the group's first beginning at `first`, those of `filled` are not
+// blank, and of those not `tested`, those of `passing` pass the test and the
+// others fail.
 template <class LineTest>
-void check_short_lines(const LineTest& test, const char* group, std::uint64_t feeds,
-                       std::uint64_t filled, std::uint64_t passing) {
-  for (; filled != 0; filled &= filled - 1) {
-    const int lf = __builtin_ctzll(filled);
-    const int before = 63 - __builtin_clzll(feeds & ((std::uint64_t{1} << lf) - 1));
-    const auto bytes = static_cast<std::size_t>(lf - before);
-    const char* const text = group + before + 1;
-    if ((passing >> lf & 1) != 0)
-      check_passes("short lines", test, text, bytes);
-    else
-      check_cannot_pass("short lines", test, text, bytes);
+void check_short_lines(const LineTest& test, const char* group, const char* first,
+                       std::uint64_t feeds, std::uint64_t filled, std::uint64_t tested,
+                       std::uint64_t passing) {
+  const char* text = first;
+  for (; feeds != 0; feeds &= feeds - 1) {
+    const int lf = __builtin_ctzll(feeds);
+    const auto bytes = static_cast<std::size_t>(group + lf + 1 - text);
+    const std::uint64_t bit = std::uint64_t{1} << lf;
+    if ((filled & bit) == 0) {
+      if (white_prefix(text, bytes) != bytes) hint_failed("blank lines", text, bytes);
+    } else if ((tested & bit) == 0) {
+      if ((passing & bit) != 0)
+        check_passes("short lines", test, text, bytes);
+      else
+        check_cannot_pass("short lines", test, text, bytes);
+    }
+    text = group + lf + 1;
   }
 }
 
-// The loop of short lines. It needs no hints but its own and is compiled
-// out of line (below): inlined beside the loop of longer lines, it costs
-// that loop registers. With `kCounts`, the test is told the counts of
-// continuation bytes; `kNarrow` is whether `within` is below 63, so that the
-// loop of the common limit holds no spans and no spreads.
-template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
-[[gnu::always_inline]] inline const char* separate_short_clean_lines(
+// a + b and the carry in, the carry out left in `carry`; and a - b less the
+// borrow in, the borrow out left in `borrow`: a chunk's groups are words of
+// one number, low to high, so that a line that runs on over groups is told
+// as one that lies in a group.
+inline std::uint64_t add_carrying(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
+  std::uint64_t sum;
+  const bool over = __builtin_add_overflow(a, b, &sum);
+  carry = static_cast<std::uint64_t>(over | __builtin_add_overflow(sum, carry, &sum));
+  return sum;
+}
+
+inline std::uint64_t subtract_borrowing(std::uint64_t a, std::uint64_t b, std::uint64_t& borrow) {
+  std::uint64_t difference;
+  const bool under = __builtin_sub_overflow(a, b, &difference);
+  borrow =
+      static_cast<std::uint64_t>(under | __builtin_sub_overflow(difference, borrow, &difference));
+  return difference;
+}
+
+// Writes what a chunk's loop has judged, block[written, line), with the pairs
+// marked in `breaks` and, with `pair_first`, one before `written`, which may
+// lie chunks before `chunk`; counts the pairs in `inserted`.
+inline void write_judged(const SeparationPaths& paths, const char* chunk, const char*& written,
+                         const char* line, bool& pair_first, const std::uint64_t* breaks,
+                         std::int64_t& inserted, OutStream& out) {
+  if (pair_first) {
+    write_crlf(out);
+    ++inserted;
+    pair_first = false;
+  }
+  if (written < chunk) {
+    put_bytes(out, written, static_cast<std::size_t>(chunk - written));
+    written = chunk;
+  }
+  static_assert(2 * kChunkBytes + 64 <= kOutRoom);
+  make_room(out);
+  // Every pair marked lies before `line`: they are counted as written.
+  const auto in_bytes = static_cast<std::size_t>(line - written);
+  const std::size_t out_bytes = paths.write(out.block + out.len, written, line, chunk, breaks);
+  out.len += out_bytes;
+  inserted += static_cast<std::int64_t>((out_bytes - in_bytes) / 2);
+  written = line;
+}
+
+// The loop of short lines where passes_within is below 63, for -S, -N and
+// -L: every line is judged from the bits of its groups, the chunk's groups
+// taken as words of one number so that no line is judged by offsets. A
+// line's span begins at its first byte that is not white (its first byte
+// with spans_from_start), and that byte is spread over passes_within - 1
+// bits; a byte that is not white past them carries up to the line feed of a
+// wider line, which fails where fails_wider tells it and it holds no
+// continuation byte, and goes to the test otherwise. The spread of a line
+// that reaches the next group covers its first bits, and a spread that
+// reaches past its line feed covers only white bytes of the next line,
+// whose own spread begins at its first other byte.
+template <bool kCheck, bool kCounts, class LineTest>
+[[gnu::always_inline]] inline const char* separate_short_narrow_lines(
     Separation& state, const LineTest& test, std::size_t within, bool from_start, bool fails_wider,
     const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
   bool pending = state.pending;
@@ -122,16 +172,97 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
   GroupBits bits[kChunkGroups];
   std::uint64_t breaks[kChunkGroups];
   std::uint64_t filled[kChunkGroups];
-  const SpreadUp spread_up(kNarrow ? within - 1 : 0);
+  const std::size_t reach = within - 1;  // the bits of a spread
+  const SpreadUp spread_up(reach);
+  // Bit f of a group, shifted by 1 and this, is bit f + reach - 65 of the
+  // next, the last that its spread covers there.
+  const unsigned spill_shift = reach == 0 ? 63 : static_cast<unsigned>(64 - reach);
   const char* written = line;  // what lies before is in the output
   bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
   constexpr unsigned kWants = kWhite | (kCounts ? kContinuations : 0u);
-  // Of `line` in the groups before: its continuation bytes, whether it is
-  // all white, and if not, its first and last bytes that are not white.
-  // The two are offsets from the start of the next group, which wrap.
+  // What each group hands on to the next: whether it begins a line, the
+  // carries and the borrow of the sums below, and the bits of it that the
+  // spreads of lines before it cover.
+  std::uint64_t begin_in = 1;
+  std::uint64_t first_carry = 0, filled_borrow = 0, wide_carry = 0, marked_carry = 0;
+  std::uint64_t spilled = 0;
+  for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
+    const std::size_t groups =
+        std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
+    paths.find_short_bits(chunk, groups, kWants, bits, filled);
+    std::memset(breaks, 0, sizeof breaks);
+    for (std::size_t g = 0; g < groups; ++g) {
+      const std::uint64_t feeds = bits[g].feeds;
+      const std::uint64_t white = bits[g].white;
+      const char* const group = chunk + 64 * g;
+      const std::uint64_t begins = feeds << 1 | begin_in;
+      begin_in = feeds >> 63;
+      // The carry of each begin through the white bytes after it lands on
+      // the line's first other byte, or on its line feed.
+      const std::uint64_t firsts =
+          from_start ? begins & ~feeds : add_carrying(white & ~feeds, begins, first_carry) & ~white;
+      const std::uint64_t covered = spread_up(firsts) | spilled;
+      const std::uint64_t top = firsts >> 1 >> spill_shift;
+      // All bits up to the highest of `top`, and none without one, with no
+      // branch: where the lines of a group begin is no pattern.
+      spilled = ~std::uint64_t{0} >> __builtin_clzll(top | 1) >> (top == 0);
+      // The borrow of each begin clears the first byte from it on that is
+      // text or the line feed: the line feed stays set for a line of text.
+      const std::uint64_t filled_ends =
+          subtract_borrowing(~white | feeds, begins, filled_borrow) & feeds;
+      const std::uint64_t wide = add_carrying(~feeds, ~white & ~covered, wide_carry) & feeds;
+      std::uint64_t undecided = wide;
+      if (kCounts && fails_wider)
+        undecided &= add_carrying(~feeds, bits[g].continuations, marked_carry) & feeds;
+      if (feeds == 0) continue;
+      const int first_lf = __builtin_ctzll(feeds);
+      // The pair before the first line to end here, which may have begun
+      // groups or chunks before.
+      if (const bool pair = pending & (filled_ends >> first_lf & 1); line < chunk) {
+        pair_first |= pair;
+      } else {
+        const auto k = static_cast<std::size_t>(line - chunk);
+        breaks[k / 64] |= std::uint64_t{pair} << k % 64;
+      }
+      std::uint64_t passing = filled_ends & ~wide;
+      if (undecided != 0)
+        passing |= passing_by_test<kCheck, kCounts>(test, group, line, bits[g], undecided);
+      if constexpr (kCheck)
+        check_short_lines(test, group, line, feeds, filled_ends, undecided, passing);
+      const int last_lf = 63 - __builtin_clzll(feeds);
+      // Bit e where the line after the line feed at e is not blank.
+      breaks[g] |= (filled[g] & passing) << 1;
+      pending = (passing >> last_lf & 1) != 0;
+      line = group + last_lf + 1;
+    }
+    if (line > written)
+      write_judged(paths, chunk, written, line, pair_first, breaks, inserted, out);
+  }
+  state.pending = pending;
+  state.inserted = inserted;
+  return line;
+}
+
+// The loop of short lines where passes_within is 63 or more. It needs no
+// hints but its own and is compiled out of line (below): inlined beside the
+// loop of longer lines, it costs that loop registers. With `kCounts`, the
+// test is told the counts of continuation bytes.
+template <bool kCheck, bool kCounts, class LineTest>
+[[gnu::always_inline]] inline const char* separate_short_clean_lines(
+    Separation& state, const LineTest& test, std::size_t within, const SeparationPaths& paths,
+    const char* line, const char* const stop, OutStream& out) {
+  bool pending = state.pending;
+  std::int64_t inserted = state.inserted;
+  GroupBits bits[kChunkGroups];
+  std::uint64_t breaks[kChunkGroups];
+  std::uint64_t filled[kChunkGroups];
+  const char* written = line;  // what lies before is in the output
+  bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
+  constexpr unsigned kWants = kWhite | (kCounts ? kContinuations : 0u);
+  // Of `line` in the groups before: its continuation bytes, and whether it
+  // is all white.
   std::size_t line_continuations = 0;
   bool line_white = true;
-  std::size_t line_first = 0, line_last = 0;
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
@@ -142,22 +273,15 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
       const std::uint64_t continuations = bits[g].continuations;
       const std::uint64_t white = bits[g].white;
       const char* const group = chunk + 64 * g;
-      constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
       if (feeds == 0) {
         if (kCounts && continuations != 0) line_continuations += count_bits(continuations);
-        if (white != ~std::uint64_t{0}) {
-          if (line_white) line_first = static_cast<std::size_t>(__builtin_ctzll(~white));
-          line_last = static_cast<std::size_t>(63 - __builtin_clzll(~white));
-          line_white = false;
-        }
-        line_first -= 64;
-        line_last -= 64;
+        line_white &= white == ~std::uint64_t{0};
         continue;
       }
       const int first_lf = __builtin_ctzll(feeds);
       const std::size_t size = static_cast<std::size_t>(group + first_lf - line) + 1;
       // The first line begins at the group's start or before it; it is judged
-      // by its span where that tells, and by the test otherwise.
+      // by its size where that tells, and by the test otherwise.
       const std::uint64_t head = ~white & ((std::uint64_t{1} << first_lf) - 1);
       const bool blank = line_white & (head == 0);
       if (const bool pair = pending & !blank; line < chunk) {
@@ -172,41 +296,15 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
             line_continuations +
             (continuations == 0 ? 0
                                 : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
-      if constexpr (!kNarrow) {
-        // Nearly every line of text passes by its size, with its line feed:
-        // the test judges only a longer line that is not blank, and whether
-        // a line is blank, which is no pattern, takes no branch.
-        const bool by_size = size <= within;
-        if (!blank & !by_size) {
-          pending = test.whole(line, size, count);
-        } else {
-          if (kCheck && !blank) check_passes("short lines", test, line, size);
-          pending = !blank;
-        }
+      // Nearly every line of text passes by its size, with its line feed:
+      // the test judges only a longer line that is not blank, and whether a
+      // line is blank, which is no pattern, takes no branch.
+      const bool by_size = size <= within;
+      if (!blank & !by_size) {
+        pending = test.whole(line, size, count);
       } else {
-        // Chosen without a branch, since where white lines lie is no pattern.
-        const std::size_t start = static_cast<std::size_t>(line - group);  // wraps
-        const std::size_t first =
-            from_start ? start
-                       : pick(line_white, static_cast<std::size_t>(__builtin_ctzll(head | kTop)),
-                              line_first);
-        const std::size_t last =
-            pick(head != 0, static_cast<std::size_t>(63 - __builtin_clzll(head | 1)), line_last);
-        const bool passes = last - first < within - 1;
-        const bool fails = kCounts && fails_wider && count == 0;
-        if (!blank & !passes & !fails) {
-          pending = test.whole(line, size, count);
-          if (kCheck && kCounts && pending != test.whole(line, size, kUncounted))
-            hint_failed("continuation counts", line, size);
-        } else {
-          if (kCheck && !blank) {
-            if (passes)
-              check_passes("short lines", test, line, size);
-            else
-              check_cannot_pass("short lines", test, line, size);
-          }
-          pending = !blank & passes;
-        }
+        if (kCheck && !blank) check_passes("short lines", test, line, size);
+        pending = !blank;
       }
       line = group + first_lf + 1;
       const std::uint64_t ends = feeds & (feeds - 1);  // of the lines judged by bits
@@ -214,57 +312,22 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
       if constexpr (kCounts)
         line_continuations = continuations == 0 ? 0 : count_bits(continuations >> last_lf >> 1);
       // The line after the last line feed.
-      const std::uint64_t tail = ~white & (~std::uint64_t{0} << last_lf << 1);
-      line_white = tail == 0;
-      if constexpr (kNarrow) {
-        line_first = static_cast<std::size_t>(__builtin_ctzll(tail | kTop)) - 64;
-        line_last = static_cast<std::size_t>(63 - __builtin_clzll(tail | 1)) - 64;
-      }
+      line_white = (~white & (~std::uint64_t{0} << last_lf << 1)) == 0;
       if (ends == 0) continue;
       const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << last_lf)) << 1;
       // The borrow of each begin clears the first byte from it on that is
       // text or the line feed: the line feed stays set for a line of text.
       const std::uint64_t text = ~white | feeds;
-      const std::uint64_t filled_ends = (text - begins) & ends;  // of the lines not blank
-      std::uint64_t passing = filled_ends;
-      if constexpr (kNarrow) {
-        // The carry of each begin through the white bytes after it lands on
-        // the line's first other byte, or on its line feed.
-        const std::uint64_t firsts = from_start ? begins : ((white & ~feeds) + begins) & ~white;
-        const std::uint64_t wide = lines_holding(feeds, ~white & ~spread_up(firsts)) & filled_ends;
-        passing &= ~wide;
-        std::uint64_t undecided = wide;
-        if (kCounts && fails_wider) undecided &= lines_holding(feeds, continuations);
-        if (undecided != 0)
-          passing |= passing_by_test<kCheck, kCounts>(test, group, bits[g], undecided);
-      }
-      if constexpr (kCheck) check_short_lines(test, group, feeds, filled_ends, passing);
+      std::uint64_t passing = (text - begins) & ends;  // of the lines not blank
+      if constexpr (kCheck) check_short_lines(test, group, line, ends, passing, 0, passing);
       passing |= std::uint64_t{pending} << first_lf;
       // Bit e where the line after the line feed at e is not blank.
-      const std::uint64_t filled_after = filled[g];
-      breaks[g] |= (filled_after & passing) << 1;
+      breaks[g] |= (filled[g] & passing) << 1;
       pending = (passing >> last_lf & 1) != 0;
       line = group + last_lf + 1;
     }
-    if (line > written) {
-      if (pair_first) {
-        write_crlf(out);
-        ++inserted;
-        pair_first = false;
-      }
-      if (written < chunk) {
-        put_bytes(out, written, static_cast<std::size_t>(chunk - written));
-        written = chunk;
-      }
-      static_assert(2 * kChunkBytes + 64 <= kOutRoom);
-      make_room(out);
-      // Every pair marked lies before `line`: they are counted as written.
-      const auto in_bytes = static_cast<std::size_t>(line - written);
-      const std::size_t out_bytes = paths.write(out.block + out.len, written, line, chunk, breaks);
-      out.len += out_bytes;
-      inserted += static_cast<std::int64_t>((out_bytes - in_bytes) / 2);
-      written = line;
-    }
+    if (line > written)
+      write_judged(paths, chunk, written, line, pair_first, breaks, inserted, out);
   }
   state.pending = pending;
   state.inserted = inserted;
@@ -275,8 +338,11 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
 [[gnu::noinline]] const char* separate_short_lines_out_of_line(
     Separation& state, const LineTest& test, std::size_t within, bool from_start, bool fails_wider,
     const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
-  return separate_short_clean_lines<kCheck, kCounts, kNarrow>(state, test, within, from_start,
-                                                              fails_wider, paths, line, stop, out);
+  if constexpr (kNarrow)
+    return separate_short_narrow_lines<kCheck, kCounts>(state, test, within, from_start,
+                                                        fails_wider, paths, line, stop, out);
+  else
+    return separate_short_clean_lines<kCheck, kCounts>(state, test, within, paths, line, stop, out);
 }
 
 // Whether block[line, stop) holds bytes above 127, as far as its first 4 KiB

@@ -493,6 +493,66 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   }
 }
 
+// Where a limit below 63 bytes is told by the bits, a line's span may begin
+// anywhere in a group and end in the next, or in the next chunk, and reach
+// its limit there or fall one byte short of it. Lines of every lead of white
+// and every span up to 64 bytes, some with continuation bytes and CR LF
+// ends, each followed by a short line that takes a pair where it passes and
+// by blank and white lines, so that the blocks go by the loop of short lines,
+// must be separated as the test separates them.
+TEST(SeparateLines, SpansAtEveryOffsetAreJudgedAsByTheTest) {
+  std::string input;
+  for (std::size_t i = 0; input.size() < 2 * kBlockSize + 3000; ++i) {
+    const std::size_t lead = i % 67, span = i * 7 % 65;
+    input += std::string(lead, " \t"[i % 2]);
+    for (std::size_t k = 0; k < span; ++k)
+      input += k == 0 || k + 1 == span    ? "a"
+               : i % 5 == 0 && k % 9 == 4 ? "\xc3\xa9"
+               : k % 4 == 2               ? " "
+                                          : "b";
+    input += i % 3 == 0 ? " \r\n" : "\n";
+    input += i % 4 == 0 ? " a\n\n\t\r\n b\n" : " a\n \n ab\n";
+  }
+  struct Row {
+    const char* name;
+    LineRule rule;
+    LineHints hints;
+  } rows[] = {
+      {"spans of none pass", short_line<0>, {.passes_within = 1, .fails_wider = true}},
+      {"spans of 1 byte pass", short_line<1>, {.passes_within = 2, .fails_wider = true}},
+      {"spans of 20 bytes pass", short_line<20>, {.passes_within = 21, .fails_wider = true}},
+      {"spans of 20 bytes pass, wider ones by the test", short_line<20>, {.passes_within = 21}},
+      {"spans of 20 bytes from the start pass",
+       short_from_start<20>,
+       {.passes_within = 21, .spans_from_start = true, .fails_wider = true}},
+      {"spans of 61 bytes pass", short_line<61>, {.passes_within = 62, .fails_wider = true}},
+      {"spans of 61 bytes from the start pass",
+       short_from_start<61>,
+       {.passes_within = 62, .spans_from_start = true, .fails_wider = true}},
+      {"spans of 20 characters pass",
+       short_in_characters<20>,
+       {.passes_within = 21, .fails_wider = true}},
+      {"spans of 62 bytes pass", short_line<62>, {.passes_within = 63, .fails_wider = true}},
+      {"spans of 63 bytes pass", short_line<63>, {.passes_within = 64, .fails_wider = true}},
+  };
+  std::int64_t expected_count = 0, count = 0;
+  for (const Row& row : rows) {
+    const std::string expected = separate_plainly(input, expected_count, row.rule);
+    for (VectorWidth width : widths()) {
+      for (bool counted : {false, true}) {
+        LineHints hints = row.hints;
+        hints.counts_continuations = counted;
+        const std::string output = counted ? separate<Counted>(input, count, row.rule, hints, width)
+                                           : separate(input, count, row.rule, hints, width);
+        ASSERT_TRUE(output == expected)
+            << row.name << ", " << name(width) << (counted ? ", counted" : "")
+            << ": first difference at byte " << first_difference(output, expected);
+        EXPECT_EQ(count, expected_count) << row.name;
+      }
+    }
+  }
+}
+
 // Which lines of a group are blank, as the loop of short lines tells them
 // with PEXT and PDEP, is what looking ahead from each begin tells: on groups
 // of line feeds, CRs, tabs, spaces, letters and other text in runs of every
