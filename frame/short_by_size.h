@@ -152,9 +152,12 @@ inline void write_judged(const SeparationPaths& paths, const char* chunk, const 
   written = line;
 }
 
-// The loop of short lines where passes_within is below 63, for -S, -N and
-// -L: every line is judged from the bits of its groups, the chunk's groups
-// taken as words of one number so that no line is judged by offsets. A
+// The loop of short lines. Its lines are judged from the bits, the chunk's
+// groups taken as the words of one number, so that a line that runs on over
+// groups is told as one that lies in a group. Where passes_within is 63 or
+// more, each line that ends in a group but its first is shorter than 64
+// bytes and passes unless it is blank, and the first passes by its size or
+// goes to the test. Where it is below 63 (kNarrow, for -S, -N and -L), a
 // line's span begins at its first byte that is not white (its first byte
 // with spans_from_start), and that byte is spread over passes_within - 1
 // bits; a byte that is not white past them carries up to the line feed of a
@@ -162,9 +165,12 @@ inline void write_judged(const SeparationPaths& paths, const char* chunk, const 
 // continuation byte, and goes to the test otherwise. The spread of a line
 // that reaches the next group covers its first bits, and a spread that
 // reaches past its line feed covers only white bytes of the next line,
-// whose own spread begins at its first other byte.
-template <bool kCheck, bool kCounts, class LineTest>
-[[gnu::always_inline]] inline const char* separate_short_narrow_lines(
+// whose own spread begins at its first other byte. The loop needs no hints
+// but its own and is compiled out of line (below): inlined beside the loop
+// of longer lines, it costs that loop registers. With `kCounts`, the test is
+// told the counts of continuation bytes.
+template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
+[[gnu::always_inline]] inline const char* separate_short_clean_lines(
     Separation& state, const LineTest& test, std::size_t within, bool from_start, bool fails_wider,
     const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
   bool pending = state.pending;
@@ -172,7 +178,7 @@ template <bool kCheck, bool kCounts, class LineTest>
   GroupBits bits[kChunkGroups];
   std::uint64_t breaks[kChunkGroups];
   std::uint64_t filled[kChunkGroups];
-  const std::size_t reach = within - 1;  // the bits of a spread
+  const std::size_t reach = kNarrow ? within - 1 : 0;  // the bits of a spread
   const SpreadUp spread_up(reach);
   // Bit f of a group, shifted by 1 and this, is bit f + reach - 65 of the
   // next, the last that its spread covers there.
@@ -197,34 +203,45 @@ template <bool kCheck, bool kCounts, class LineTest>
       const char* const group = chunk + 64 * g;
       const std::uint64_t begins = feeds << 1 | begin_in;
       begin_in = feeds >> 63;
-      // The carry of each begin through the white bytes after it lands on
-      // the line's first other byte, or on its line feed.
-      const std::uint64_t firsts =
-          from_start ? begins & ~feeds : add_carrying(white & ~feeds, begins, first_carry) & ~white;
-      const std::uint64_t covered = spread_up(firsts) | spilled;
-      const std::uint64_t top = firsts >> 1 >> spill_shift;
-      // All bits up to the highest of `top`, and none without one, with no
-      // branch: where the lines of a group begin is no pattern.
-      spilled = ~std::uint64_t{0} >> __builtin_clzll(top | 1) >> (top == 0);
       // The borrow of each begin clears the first byte from it on that is
       // text or the line feed: the line feed stays set for a line of text.
       const std::uint64_t filled_ends =
           subtract_borrowing(~white | feeds, begins, filled_borrow) & feeds;
-      const std::uint64_t wide = add_carrying(~feeds, ~white & ~covered, wide_carry) & feeds;
-      std::uint64_t undecided = wide;
-      if (kCounts && fails_wider)
-        undecided &= add_carrying(~feeds, bits[g].continuations, marked_carry) & feeds;
+      std::uint64_t wide = 0, undecided = 0;
+      if constexpr (kNarrow) {
+        // The carry of each begin through the white bytes after it lands on
+        // the line's first other byte, or on its line feed.
+        const std::uint64_t firsts =
+            from_start ? begins & ~feeds
+                       : add_carrying(white & ~feeds, begins, first_carry) & ~white;
+        const std::uint64_t covered = spread_up(firsts) | spilled;
+        // All bits up to the highest of `top`, and none without one, with no
+        // branch: where the lines of a group begin is no pattern.
+        const std::uint64_t top = firsts >> 1 >> spill_shift;
+        spilled = ~std::uint64_t{0} >> __builtin_clzll(top | 1) >> (top == 0);
+        wide = add_carrying(~feeds, ~white & ~covered, wide_carry) & feeds;
+        undecided = wide;
+        if (kCounts && fails_wider)
+          undecided &= add_carrying(~feeds, bits[g].continuations, marked_carry) & feeds;
+      }
       if (feeds == 0) continue;
       const int first_lf = __builtin_ctzll(feeds);
+      const std::uint64_t first_bit = std::uint64_t{1} << first_lf;
       // The pair before the first line to end here, which may have begun
       // groups or chunks before.
-      if (const bool pair = pending & (filled_ends >> first_lf & 1); line < chunk) {
+      if (const bool pair = pending & ((filled_ends & first_bit) != 0); line < chunk) {
         pair_first |= pair;
       } else {
         const auto k = static_cast<std::size_t>(line - chunk);
         breaks[k / 64] |= std::uint64_t{pair} << k % 64;
       }
       std::uint64_t passing = filled_ends & ~wide;
+      if constexpr (!kNarrow) {
+        // Nearly every line of text passes by its size, with its line feed.
+        const auto size = static_cast<std::size_t>(group + first_lf + 1 - line);
+        if ((filled_ends & first_bit) != 0 && size > within) undecided = first_bit;
+        passing &= ~undecided;
+      }
       if (undecided != 0)
         passing |= passing_by_test<kCheck, kCounts>(test, group, line, bits[g], undecided);
       if constexpr (kCheck)
@@ -243,106 +260,12 @@ template <bool kCheck, bool kCounts, class LineTest>
   return line;
 }
 
-// The loop of short lines where passes_within is 63 or more. It needs no
-// hints but its own and is compiled out of line (below): inlined beside the
-// loop of longer lines, it costs that loop registers. With `kCounts`, the
-// test is told the counts of continuation bytes.
-template <bool kCheck, bool kCounts, class LineTest>
-[[gnu::always_inline]] inline const char* separate_short_clean_lines(
-    Separation& state, const LineTest& test, std::size_t within, const SeparationPaths& paths,
-    const char* line, const char* const stop, OutStream& out) {
-  bool pending = state.pending;
-  std::int64_t inserted = state.inserted;
-  GroupBits bits[kChunkGroups];
-  std::uint64_t breaks[kChunkGroups];
-  std::uint64_t filled[kChunkGroups];
-  const char* written = line;  // what lies before is in the output
-  bool pair_first = false;     // a pair goes before `written`, in an earlier chunk
-  constexpr unsigned kWants = kWhite | (kCounts ? kContinuations : 0u);
-  // Of `line` in the groups before: its continuation bytes, and whether it
-  // is all white.
-  std::size_t line_continuations = 0;
-  bool line_white = true;
-  for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
-    const std::size_t groups =
-        std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
-    paths.find_short_bits(chunk, groups, kWants, bits, filled);
-    std::memset(breaks, 0, sizeof breaks);
-    for (std::size_t g = 0; g < groups; ++g) {
-      const std::uint64_t feeds = bits[g].feeds;
-      const std::uint64_t continuations = bits[g].continuations;
-      const std::uint64_t white = bits[g].white;
-      const char* const group = chunk + 64 * g;
-      if (feeds == 0) {
-        if (kCounts && continuations != 0) line_continuations += count_bits(continuations);
-        line_white &= white == ~std::uint64_t{0};
-        continue;
-      }
-      const int first_lf = __builtin_ctzll(feeds);
-      const std::size_t size = static_cast<std::size_t>(group + first_lf - line) + 1;
-      // The first line begins at the group's start or before it; it is judged
-      // by its size where that tells, and by the test otherwise.
-      const std::uint64_t head = ~white & ((std::uint64_t{1} << first_lf) - 1);
-      const bool blank = line_white & (head == 0);
-      if (const bool pair = pending & !blank; line < chunk) {
-        pair_first |= pair;
-      } else {
-        const auto k = static_cast<std::size_t>(line - chunk);
-        breaks[k / 64] |= std::uint64_t{pair} << k % 64;
-      }
-      std::size_t count = kUncounted;
-      if constexpr (kCounts)
-        count =
-            line_continuations +
-            (continuations == 0 ? 0
-                                : count_bits(continuations & ((std::uint64_t{2} << first_lf) - 1)));
-      // Nearly every line of text passes by its size, with its line feed:
-      // the test judges only a longer line that is not blank, and whether a
-      // line is blank, which is no pattern, takes no branch.
-      const bool by_size = size <= within;
-      if (!blank & !by_size) {
-        pending = test.whole(line, size, count);
-      } else {
-        if (kCheck && !blank) check_passes("short lines", test, line, size);
-        pending = !blank;
-      }
-      line = group + first_lf + 1;
-      const std::uint64_t ends = feeds & (feeds - 1);  // of the lines judged by bits
-      const int last_lf = 63 - __builtin_clzll(feeds);
-      if constexpr (kCounts)
-        line_continuations = continuations == 0 ? 0 : count_bits(continuations >> last_lf >> 1);
-      // The line after the last line feed.
-      line_white = (~white & (~std::uint64_t{0} << last_lf << 1)) == 0;
-      if (ends == 0) continue;
-      const std::uint64_t begins = (feeds & ~(std::uint64_t{1} << last_lf)) << 1;
-      // The borrow of each begin clears the first byte from it on that is
-      // text or the line feed: the line feed stays set for a line of text.
-      const std::uint64_t text = ~white | feeds;
-      std::uint64_t passing = (text - begins) & ends;  // of the lines not blank
-      if constexpr (kCheck) check_short_lines(test, group, line, ends, passing, 0, passing);
-      passing |= std::uint64_t{pending} << first_lf;
-      // Bit e where the line after the line feed at e is not blank.
-      breaks[g] |= (filled[g] & passing) << 1;
-      pending = (passing >> last_lf & 1) != 0;
-      line = group + last_lf + 1;
-    }
-    if (line > written)
-      write_judged(paths, chunk, written, line, pair_first, breaks, inserted, out);
-  }
-  state.pending = pending;
-  state.inserted = inserted;
-  return line;
-}
-
 template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
 [[gnu::noinline]] const char* separate_short_lines_out_of_line(
     Separation& state, const LineTest& test, std::size_t within, bool from_start, bool fails_wider,
     const SeparationPaths& paths, const char* line, const char* stop, OutStream& out) {
-  if constexpr (kNarrow)
-    return separate_short_narrow_lines<kCheck, kCounts>(state, test, within, from_start,
-                                                        fails_wider, paths, line, stop, out);
-  else
-    return separate_short_clean_lines<kCheck, kCounts>(state, test, within, paths, line, stop, out);
+  return separate_short_clean_lines<kCheck, kCounts, kNarrow>(state, test, within, from_start,
+                                                              fails_wider, paths, line, stop, out);
 }
 
 // Whether block[line, stop) holds bytes above 127, as far as its first 4 KiB
