@@ -111,20 +111,21 @@ void check_short_lines(const LineTest& test, const char* group, const char* firs
 // a + b and the carry in, the carry out left in `carry`; and a - b less the
 // borrow in, the borrow out left in `borrow`: a chunk's groups are words of
 // one number, low to high, so that a line that runs on over groups is told
-// as one that lies in a group.
+// as one that lies in a group. The carry or borrow in is taken into bit 0 of
+// b, which the loop below allows: there a carry or a borrow runs on through
+// the bytes of one line, so that bit 0 of b, where it is a begin, never
+// meets one, and where it is a byte of the line whose line feed the carry
+// is bound for, sends the same carry on.
 inline std::uint64_t add_carrying(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
-  std::uint64_t sum;
-  const bool over = __builtin_add_overflow(a, b, &sum);
-  carry = static_cast<std::uint64_t>(over | __builtin_add_overflow(sum, carry, &sum));
+  const std::uint64_t sum = a + (b | carry);
+  carry = sum < a;
   return sum;
 }
 
 inline std::uint64_t subtract_borrowing(std::uint64_t a, std::uint64_t b, std::uint64_t& borrow) {
-  std::uint64_t difference;
-  const bool under = __builtin_sub_overflow(a, b, &difference);
-  borrow =
-      static_cast<std::uint64_t>(under | __builtin_sub_overflow(difference, borrow, &difference));
-  return difference;
+  const std::uint64_t taken = b | borrow;
+  borrow = a < taken;
+  return a - taken;
 }
 
 // Writes what a chunk's loop has judged, block[written, line), with the pairs
