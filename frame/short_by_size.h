@@ -9,9 +9,9 @@
 // Where passes_within is 63 or more, the first line to end in a group may
 // have begun before it and is judged by its size, and by the test only where
 // that does not tell; the lines after it that end in the group are shorter
-// than 64 bytes and pass from the group's bits, all at once. Below 63, every
-// line is judged from the bits, the groups taken as the words of one number
-// (separate_short_narrow_lines). With LineHints::fails_wider a wider line
+// than 64 bytes and pass from the group's bits, all at once. Below 63, each
+// line's span is told from the bits too (separate_short_clean_lines, with
+// kNarrow). With LineHints::fails_wider a wider line
 // without continuation bytes fails, and the test judges only the others.
 // With LineHints::counts_continuations the test is told the count of each
 // line's continuation bytes, in this loop and in the loop of longer lines
