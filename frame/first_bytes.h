@@ -81,9 +81,11 @@ inline bool has_lines_that_may_pass(const LineHints& hints, const char* line, co
 // what a line holds: the test of every line that is not blank, told that it
 // lies in a block (of its text past its white bytes alone, for a test that
 // judges past them), then each line copied whole where it goes, after a pair
-// stored every time and counted where it goes in. A line of up to 128 bytes
-// goes as one copy of 128 bytes, which reads into the block's slack at most
-// and stores past the output's length, where the next bytes go anyway. The
+// stored every time, counted as the verdicts are taken. A line of up to 128
+// bytes goes as one copy of 128 bytes, which reads into the block's slack at
+// most and stores past the output's length, where the next bytes go anyway;
+// the copies of a chunk that fits before the block is full, nearly every
+// chunk, go by the paths' CopyLines, in the vectors' widest moves. The
 // copies come last since their stores would hold up the loads of the lines
 // after them.
 template <bool kCheck, class LineTest>
@@ -115,22 +117,24 @@ template <bool kCheck, class LineTest>
       if constexpr (kCheck)
         if (!blank) check_read_past(test, begin, size, skip);
       pairs[i] = pending & !blank;
+      inserted += pairs[i];
       pending = passes;
     }
-    // Where the chunk's lines and pairs fit before the block is full, no
-    // line need look.
-    auto copy = [&](auto full_block_possible) {
+    // Where the chunk's lines and pairs fit before the block is full, nearly
+    // every chunk, they go in one call with no look at the length.
+    if (len + static_cast<std::size_t>(ends[count] - ends[0]) + 2 * count < kBlockSize) {
+      len += paths.copy_lines(out.block + len, chunk, ends, pairs, count);
+    } else {
       for (std::size_t i = 0; i < count; ++i) {
         const char* const begin = chunk + ends[i] + 1;
         const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
-        if (full_block_possible && __builtin_expect(len >= kBlockSize, 0)) {
+        if (len >= kBlockSize) {
           out.len = len;
           write_block(out);
           len = out.len;
         }
         __builtin_memcpy(out.block + len, "\r\n", 2);
         len += 2 * std::size_t{pairs[i]};
-        inserted += pairs[i];
         if (__builtin_expect(size <= 128, 1)) {
           __builtin_memcpy(out.block + len, begin, 128);
           len += size;
@@ -140,11 +144,7 @@ template <bool kCheck, class LineTest>
           len = out.len;
         }
       }
-    };
-    if (len + static_cast<std::size_t>(ends[count] - ends[0]) + 2 * count < kBlockSize)
-      copy(std::false_type{});
-    else
-      copy(std::true_type{});
+    }
     line = chunk + ends[count] + 1;
   }
   out.len = len;

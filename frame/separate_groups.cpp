@@ -163,6 +163,21 @@ bool find_end_bits_plain(const char* p, std::size_t groups, std::size_t bytes, G
   return std::memchr(p, '\0', std::min(bytes, 64 * groups)) != nullptr;
 }
 
+std::size_t copy_lines_plain(char* to, const char* chunk, const std::int32_t* ends,
+                             const bool* pairs, std::size_t count) {
+  char* out = to;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (pairs[i]) {
+      std::memcpy(out, "\r\n", 2);
+      out += 2;
+    }
+    const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
+    std::memcpy(out, chunk + ends[i] + 1, size);
+    out += size;
+  }
+  return static_cast<std::size_t>(out - to);
+}
+
 std::size_t find_line_ends_plain(const GroupBits* bits, std::size_t groups, LineEnd* ends) {
   std::size_t n = 0, before = 0;
   for (std::size_t g = 0; g < groups; ++g) {
@@ -219,13 +234,15 @@ SeparationPaths separation_paths(VectorWidth width) {
               find_head_32,
               find_line_ends_32,
               judge_line_ends_32,
-              find_end_bits_32};
+              find_end_bits_32,
+              copy_lines_32};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
-      return {find_group_bits_16, write_with_breaks_16,  find_lead_16,
-              find_head_bits_16,  find_short_bits_16,    find_head_16,
-              find_line_ends_16,  judge_line_ends_plain, find_end_bits_16};
+      return {find_group_bits_16, write_with_breaks_16, find_lead_16,      find_head_bits_16,
+              find_short_bits_16, find_head_16,         find_line_ends_16, judge_line_ends_plain,
+              find_end_bits_16,   copy_lines_16};
   return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain,
           find_head_bits_plain,  find_short_bits_plain,   find_head_plain,
-          find_line_ends_plain,  judge_line_ends_plain,   find_end_bits_plain};
+          find_line_ends_plain,  judge_line_ends_plain,   find_end_bits_plain,
+          copy_lines_plain};
 }

@@ -110,6 +110,15 @@ using FindEndBits = bool (*)(const char* p, std::size_t groups, std::size_t byte
 using WriteWithBreaks = std::size_t (*)(char* to, const char* from, const char* end,
                                         const char* chunk, const std::uint64_t* breaks);
 
+// Copies the `count` lines of the chunk at `chunk` to `to` one after
+// another, line i from chunk + ends[i] + 1 to its line feed at chunk +
+// ends[i + 1], with a CR LF pair before it where pairs[i], and returns the
+// bytes written. The fast variants copy a line in pieces of 128 bytes, so
+// that a line makes no branch on its length up to that: they read up to 127
+// bytes past each line and store as far past what they write, and 2 more.
+using CopyLines = std::size_t (*)(char* to, const char* chunk, const std::int32_t* ends,
+                                  const bool* pairs, std::size_t count);
+
 // The 64 bytes from a line on, which may reach into the block's slack: bit
 // i of `feeds` for a line feed at byte i, and whether those before the
 // block's end hold a zero byte.
@@ -175,6 +184,7 @@ struct SeparationPaths {
   FindLineEnds find_ends;
   JudgeLineEnds judge_ends;
   FindEndBits find_end_bits;
+  CopyLines copy_lines;
 };
 
 // The plain rules.
@@ -195,6 +205,9 @@ const char* find_head_plain(const HeadClasses& classes, bool after_white, const 
                             const char* stop);
 // The bits, then a look for a zero byte.
 bool find_end_bits_plain(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
+// A line at a time, each copied as it is.
+std::size_t copy_lines_plain(char* to, const char* chunk, const std::int32_t* ends,
+                             const bool* pairs, std::size_t count);
 // A line feed at a time, and a line at a time.
 std::size_t find_line_ends_plain(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 void judge_line_ends_plain(const char* chunk, const LineEnd* ends, std::size_t feeds,
@@ -211,6 +224,8 @@ const char* find_lead_16(unsigned char byte, int count, const char* from, const 
                          LeadWindow& window);
 std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 bool find_end_bits_16(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
+std::size_t copy_lines_16(char* to, const char* chunk, const std::int32_t* ends, const bool* pairs,
+                          std::size_t count);
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 const char* find_head_16(const HeadClasses& classes, bool after_white, const char* from,
@@ -222,6 +237,8 @@ const char* find_lead_32(unsigned char byte, int count, const char* from, const 
                          LeadWindow& window);
 std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 bool find_end_bits_32(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
+std::size_t copy_lines_32(char* to, const char* chunk, const std::int32_t* ends, const bool* pairs,
+                          std::size_t count);
 // Eight lines a step, their bytes gathered.
 void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feeds,
                         std::ptrdiff_t first, std::size_t before, SpanHints hints,

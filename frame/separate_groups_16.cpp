@@ -24,6 +24,11 @@ const char* find_lead_16(unsigned char byte, int count, const char* from, const 
   return find_lead_of<Vectors16>(byte, count, from, stop, window);
 }
 
+std::size_t copy_lines_16(char* to, const char* chunk, const std::int32_t* ends, const bool* pairs,
+                          std::size_t count) {
+  return copy_lines_fast<Vectors16>(to, chunk, ends, pairs, count);
+}
+
 std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd* ends) {
   return find_line_ends_fast<Vectors16>(bits, groups, ends);
 }

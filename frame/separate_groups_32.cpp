@@ -89,6 +89,11 @@ const char* find_lead_32(unsigned char byte, int count, const char* from, const 
   return find_lead_of<Vectors32>(byte, count, from, stop, window);
 }
 
+std::size_t copy_lines_32(char* to, const char* chunk, const std::int32_t* ends, const bool* pairs,
+                          std::size_t count) {
+  return copy_lines_fast<Vectors32>(to, chunk, ends, pairs, count);
+}
+
 std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd* ends) {
   return find_line_ends_fast<Vectors32>(bits, groups, ends);
 }

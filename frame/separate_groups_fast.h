@@ -238,6 +238,30 @@ std::size_t find_line_ends_fast(const GroupBits* bits, std::size_t groups, LineE
                   : find_line_ends_of<true>(bits, groups, ends);
 }
 
+// CopyLines: a pair stored before every line and counted where it goes in,
+// then the line in copies of 128 bytes, so that a line makes no branch on
+// either up to that length.
+template <class V>
+std::size_t copy_lines_fast(char* to, const char* chunk, const std::int32_t* ends,
+                            const bool* pairs, std::size_t count) {
+  char* out = to;
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* const begin = chunk + ends[i] + 1;
+    const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
+    out[0] = '\r';
+    out[1] = '\n';
+    out += 2 * std::size_t{pairs[i]};
+    copy_64<V>(out, begin);
+    copy_64<V>(out + 64, begin + 64);
+    for (std::size_t at = 128; __builtin_expect(at < size, 0); at += 128) {
+      copy_64<V>(out + at, begin + at);
+      copy_64<V>(out + at + 64, begin + at + 64);
+    }
+    out += size;
+  }
+  return static_cast<std::size_t>(out - to);
+}
+
 // The bytes of the group at `group` from bit `first` up to bit `last`
 // (excluded), with a pair before each byte of `breaks`; the plain way of the
 // fast copy, for a group that has pairs. Each run is one copy of 64 bytes,
