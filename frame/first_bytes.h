@@ -20,29 +20,6 @@
 #include "frame/platform.h"
 #include "frame/separate_groups.h"
 
-// The offsets from the chunk of the line feeds of `groups` groups' bits, in
-// order, from ends[1] on, ends[0] being given; returns how many there are.
-// Two are taken from each group whatever it holds, so that groups of up to
-// two lines, nearly all of those of longer lines, make no branch on their
-// count: `ends` has room for two more.
-inline std::size_t line_feed_offsets(const GroupBits* bits, std::size_t groups,
-                                     std::int32_t* ends) {
-  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
-  std::size_t count = 0;
-  for (std::size_t g = 0; g < groups; ++g) {
-    std::uint64_t feeds = bits[g].feeds;
-    const auto base = static_cast<std::int32_t>(64 * g);
-    std::int32_t* const at = ends + 1 + count;
-    for (std::size_t k = 0; k < 2; ++k) {
-      at[k] = base + __builtin_ctzll(feeds | kTop);
-      count += feeds != 0;
-      feeds &= feeds - 1;
-    }
-    for (; feeds != 0; feeds &= feeds - 1) ends[1 + count++] = base + __builtin_ctzll(feeds);
-  }
-  return count;
-}
-
 // Whether the first two bytes of the line from `line` to its line feed `lf`
 // rule it out: true for a blank line too.
 inline bool first_two_rule_out(const LineHints& hints, const char* line, const char* lf) {
@@ -98,17 +75,18 @@ template <bool kCheck, class LineTest>
   std::int64_t inserted = state.inserted;
   std::size_t len = out.len;
   GroupBits bits[kChunkGroups];
-  std::int32_t ends[kChunkBytes + 3];  // ends[i + 1] of line i; ends[0] + 1 its begin
+  LineEnd ends[kChunkBytes + kLineEndsRoom + 1];
   bool pairs[kChunkBytes];
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
     paths.find_bits(chunk, groups, kFeeds, bits);
-    ends[0] = static_cast<std::int32_t>(line - chunk) - 1;
-    const std::size_t count = line_feed_offsets(bits, groups, ends);
+    const std::size_t count = paths.find_ends(bits, groups, ends);
+    const std::ptrdiff_t first = line - chunk;  // the first line's begin, before the chunk or at it
+    std::ptrdiff_t from = first;
     for (std::size_t i = 0; i < count; ++i) {
-      const char* const begin = chunk + ends[i] + 1;
-      const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
+      const char* const begin = chunk + from;
+      const auto size = static_cast<std::size_t>(ends[i].feed + 1 - from);
       if (size == 0) __builtin_unreachable();  // a line holds its line feed
       const std::size_t white = white_prefix_in_block(begin, size);
       const bool blank = white == size;
@@ -117,17 +95,21 @@ template <bool kCheck, class LineTest>
       if constexpr (kCheck)
         if (!blank) check_read_past(test, begin, size, skip);
       pairs[i] = pending & !blank;
-      inserted += pairs[i];
       pending = passes;
+      from = ends[i].feed + 1;
     }
+    const auto bytes = static_cast<std::size_t>(from - first);
     // Where the chunk's lines and pairs fit before the block is full, nearly
     // every chunk, they go in one call with no look at the length.
-    if (len + static_cast<std::size_t>(ends[count] - ends[0]) + 2 * count < kBlockSize) {
-      len += paths.copy_lines(out.block + len, chunk, ends, pairs, count);
+    if (len + bytes + 2 * count < kBlockSize) {
+      const std::size_t written =
+          paths.copy_lines(out.block + len, chunk, first, ends, pairs, count);
+      len += written;
+      inserted += static_cast<std::int64_t>((written - bytes) / 2);
     } else {
+      const char* begin = chunk + first;
       for (std::size_t i = 0; i < count; ++i) {
-        const char* const begin = chunk + ends[i] + 1;
-        const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
+        const auto size = static_cast<std::size_t>(chunk + ends[i].feed + 1 - begin);
         if (len >= kBlockSize) {
           out.len = len;
           write_block(out);
@@ -135,6 +117,7 @@ template <bool kCheck, class LineTest>
         }
         __builtin_memcpy(out.block + len, "\r\n", 2);
         len += 2 * std::size_t{pairs[i]};
+        inserted += pairs[i];
         if (__builtin_expect(size <= 128, 1)) {
           __builtin_memcpy(out.block + len, begin, 128);
           len += size;
@@ -143,9 +126,10 @@ template <bool kCheck, class LineTest>
           put_bytes(out, begin, size);
           len = out.len;
         }
+        begin += size;
       }
     }
-    line = chunk + ends[count] + 1;
+    line = chunk + from;
   }
   out.len = len;
   state.pending = pending;

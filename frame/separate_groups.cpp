@@ -163,17 +163,19 @@ bool find_end_bits_plain(const char* p, std::size_t groups, std::size_t bytes, G
   return std::memchr(p, '\0', std::min(bytes, 64 * groups)) != nullptr;
 }
 
-std::size_t copy_lines_plain(char* to, const char* chunk, const std::int32_t* ends,
+std::size_t copy_lines_plain(char* to, const char* chunk, std::ptrdiff_t first, const LineEnd* ends,
                              const bool* pairs, std::size_t count) {
   char* out = to;
+  const char* line = chunk + first;
   for (std::size_t i = 0; i < count; ++i) {
     if (pairs[i]) {
       std::memcpy(out, "\r\n", 2);
       out += 2;
     }
-    const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
-    std::memcpy(out, chunk + ends[i] + 1, size);
-    out += size;
+    const char* const end = chunk + ends[i].feed + 1;
+    std::memcpy(out, line, static_cast<std::size_t>(end - line));
+    out += end - line;
+    line = end;
   }
   return static_cast<std::size_t>(out - to);
 }

@@ -239,25 +239,27 @@ std::size_t find_line_ends_fast(const GroupBits* bits, std::size_t groups, LineE
 }
 
 // CopyLines: a pair stored before every line and counted where it goes in,
-// then the line in copies of 128 bytes, so that a line makes no branch on
-// either up to that length.
+// then the line in pieces of 96 bytes, three or six vectors, so that a line
+// makes no branch on either up to that length.
 template <class V>
-std::size_t copy_lines_fast(char* to, const char* chunk, const std::int32_t* ends,
+std::size_t copy_lines_fast(char* to, const char* chunk, std::ptrdiff_t first, const LineEnd* ends,
                             const bool* pairs, std::size_t count) {
+  constexpr std::size_t kPiece = 96;
   char* out = to;
+  const char* begin = chunk + first;
   for (std::size_t i = 0; i < count; ++i) {
-    const char* const begin = chunk + ends[i] + 1;
-    const auto size = static_cast<std::size_t>(ends[i + 1] - ends[i]);
+    const char* const end = chunk + ends[i].feed + 1;
+    const auto size = static_cast<std::size_t>(end - begin);
     out[0] = '\r';
     out[1] = '\n';
     out += 2 * std::size_t{pairs[i]};
-    copy_64<V>(out, begin);
-    copy_64<V>(out + 64, begin + 64);
-    for (std::size_t at = 128; __builtin_expect(at < size, 0); at += 128) {
-      copy_64<V>(out + at, begin + at);
-      copy_64<V>(out + at + 64, begin + at + 64);
+    for (std::size_t at = 0;; at += kPiece) {
+      for (std::size_t k = 0; k < kPiece; k += V::kBytes)
+        V::store(out + at + k, V::load(begin + at + k));
+      if (__builtin_expect(at + kPiece >= size, 1)) break;
     }
     out += size;
+    begin = end;
   }
   return static_cast<std::size_t>(out - to);
 }

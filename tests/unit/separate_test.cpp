@@ -657,39 +657,46 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
 }
 
 // The copy of whole lines with pairs before some, in every variant, is that
-// of the plain rule: lines of one byte up to several pieces of 128 bytes,
-// those at a piece's length and one past it among them, the first begun
-// before the chunk, pairs before any or none.
+// of the plain rule: lines of one byte up to several pieces, those at a
+// vector's or a piece's length and one either side among them, the first
+// begun before the chunk, pairs before any or none.
 TEST(SeparationPaths, EveryVectorWidthCopiesLinesAsThePlainRule) {
   std::mt19937 random(23);
   constexpr std::size_t kBefore = 300;
   std::vector<char> bytes(kBefore + kChunkBytes + 128);
   const char* const chunk = bytes.data() + kBefore;
-  const std::size_t kSizes[] = {1, 2, 63, 64, 65, 127, 128, 129, 255, 256, 257, 300};
+  const std::size_t kSizes[] = {1, 2, 31, 32, 33, 95, 96, 97, 191, 192, 193, 300};
   const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
   for (int round = 0; round < 200; ++round) {
     for (char& byte : bytes) byte = static_cast<char>('a' + random() % 26);
-    std::vector<std::int32_t> ends = {-1 - static_cast<std::int32_t>(random() % kBefore)};
+    const auto first = -static_cast<std::ptrdiff_t>(random() % kBefore);
+    std::vector<LineEnd> ends;
     bool pairs[kChunkBytes];
     const auto density = static_cast<unsigned>(random() % 3);  // no pairs, some, all
-    for (;;) {
+    for (std::ptrdiff_t begin = first;;) {
       const std::size_t size =
           random() % 2 == 0 ? kSizes[random() % std::size(kSizes)] : 1 + random() % 80;
-      if (static_cast<std::size_t>(ends.back() + 1) + size > kChunkBytes) break;
-      ends.push_back(ends.back() + static_cast<std::int32_t>(size));
-      bytes[kBefore + static_cast<std::size_t>(ends.back())] = '\n';
-      pairs[ends.size() - 2] = density == 2 || (density == 1 && random() % 2 == 0);
+      // Every line feed lies in the chunk, the first line's too.
+      const std::ptrdiff_t lf = std::max<std::ptrdiff_t>(
+          begin + static_cast<std::ptrdiff_t>(size) - 1, static_cast<std::ptrdiff_t>(random() % 3));
+      if (lf >= static_cast<std::ptrdiff_t>(kChunkBytes)) break;
+      bytes[kBefore + static_cast<std::size_t>(lf)] = '\n';
+      pairs[ends.size()] = density == 2 || (density == 1 && random() % 2 == 0);
+      ends.push_back({static_cast<std::uint16_t>(lf), 0});
+      begin = lf + 1;
     }
-    const std::size_t count = ends.size() - 1;
-    std::vector<char> expected(3 * kChunkBytes), written(3 * kChunkBytes);
+    const std::size_t count = ends.size();
+    // Room for a pair before every line of one byte, and a piece past them.
+    std::vector<char> expected(3 * bytes.size() + 256), written(3 * bytes.size() + 256);
     const std::size_t expected_size =
-        plain.copy_lines(expected.data(), chunk, ends.data(), pairs, count);
+        plain.copy_lines(expected.data(), chunk, first, ends.data(), pairs, count);
+    const std::ptrdiff_t last = count == 0 ? first - 1 : ends.back().feed;
     ASSERT_EQ(expected_size,
-              static_cast<std::size_t>(ends.back() - ends[0]) +
+              static_cast<std::size_t>(last + 1 - first) +
                   2 * static_cast<std::size_t>(std::count(pairs, pairs + count, true)));
     for (VectorWidth width : widths()) {
-      const std::size_t size =
-          separation_paths(width).copy_lines(written.data(), chunk, ends.data(), pairs, count);
+      const std::size_t size = separation_paths(width).copy_lines(written.data(), chunk, first,
+                                                                  ends.data(), pairs, count);
       ASSERT_EQ(size, expected_size) << name(width) << ", round " << round;
       ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + expected_size, written.begin()))
           << name(width) << ", round " << round;
