@@ -58,13 +58,13 @@ inline bool has_lines_that_may_pass(const LineHints& hints, const char* line, co
 // what a line holds: the test of every line that is not blank, told that it
 // lies in a block (of its text past its white bytes alone, for a test that
 // judges past them), then each line copied whole where it goes, after a pair
-// stored every time, counted as the verdicts are taken. A line of up to 128
-// bytes goes as one copy of 128 bytes, which reads into the block's slack at
-// most and stores past the output's length, where the next bytes go anyway;
-// the copies of a chunk that fits before the block is full, nearly every
-// chunk, go by the paths' CopyLines, in the vectors' widest moves. The
-// copies come last since their stores would hold up the loads of the lines
-// after them.
+// stored every time. The copies of a chunk that fits before the block is
+// full, nearly every chunk, go in one call of the paths' CopyLines, and the
+// pairs are counted from the bytes it writes; in the chunk that fills the
+// block, a line of up to 128 bytes goes as one copy of 128 bytes, which
+// reads into the block's slack at most and stores past the output's length,
+// where the next bytes go anyway. The copies come last since their stores
+// would hold up the loads of the lines after them.
 template <bool kCheck, class LineTest>
 [[gnu::always_inline]] inline const char* separate_lines_that_may_pass(
     Separation& state, const LineTest& test, const LineHints& hints, const SeparationPaths& paths,
