@@ -75,18 +75,18 @@ template <bool kCheck, class LineTest>
   std::int64_t inserted = state.inserted;
   std::size_t len = out.len;
   GroupBits bits[kChunkGroups];
-  LineEnd ends[kChunkBytes + kLineEndsRoom + 1];
+  std::uint16_t feeds[kChunkBytes + kLineEndsRoom];
   bool pairs[kChunkBytes];
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
     paths.find_bits(chunk, groups, kFeeds, bits);
-    const std::size_t count = paths.find_ends(bits, groups, ends);
+    const std::size_t count = paths.find_feeds(bits, groups, feeds);
     const std::ptrdiff_t first = line - chunk;  // the first line's begin, before the chunk or at it
     std::ptrdiff_t from = first;
     for (std::size_t i = 0; i < count; ++i) {
       const char* const begin = chunk + from;
-      const auto size = static_cast<std::size_t>(ends[i].feed + 1 - from);
+      const auto size = static_cast<std::size_t>(feeds[i] + 1 - from);
       if (size == 0) __builtin_unreachable();  // a line holds its line feed
       const std::size_t white = white_prefix_in_block(begin, size);
       const bool blank = white == size;
@@ -96,20 +96,20 @@ template <bool kCheck, class LineTest>
         if (!blank) check_read_past(test, begin, size, skip);
       pairs[i] = pending & !blank;
       pending = passes;
-      from = ends[i].feed + 1;
+      from = feeds[i] + 1;
     }
     const auto bytes = static_cast<std::size_t>(from - first);
     // Where the chunk's lines and pairs fit before the block is full, nearly
     // every chunk, they go in one call with no look at the length.
     if (len + bytes + 2 * count < kBlockSize) {
       const std::size_t written =
-          paths.copy_lines(out.block + len, chunk, first, ends, pairs, count);
+          paths.copy_lines(out.block + len, chunk, first, feeds, pairs, count);
       len += written;
       inserted += static_cast<std::int64_t>((written - bytes) / 2);
     } else {
       const char* begin = chunk + first;
       for (std::size_t i = 0; i < count; ++i) {
-        const auto size = static_cast<std::size_t>(chunk + ends[i].feed + 1 - begin);
+        const auto size = static_cast<std::size_t>(chunk + feeds[i] + 1 - begin);
         if (len >= kBlockSize) {
           out.len = len;
           write_block(out);

@@ -163,8 +163,16 @@ bool find_end_bits_plain(const char* p, std::size_t groups, std::size_t bytes, G
   return std::memchr(p, '\0', std::min(bytes, 64 * groups)) != nullptr;
 }
 
-std::size_t copy_lines_plain(char* to, const char* chunk, std::ptrdiff_t first, const LineEnd* ends,
-                             const bool* pairs, std::size_t count) {
+std::size_t find_feeds_plain(const GroupBits* bits, std::size_t groups, std::uint16_t* feeds) {
+  std::size_t n = 0;
+  for (std::size_t g = 0; g < groups; ++g)
+    for (unsigned i = 0; i < 64; ++i)
+      if ((bits[g].feeds >> i & 1) != 0) feeds[n++] = static_cast<std::uint16_t>(64 * g + i);
+  return n;
+}
+
+std::size_t copy_lines_plain(char* to, const char* chunk, std::ptrdiff_t first,
+                             const std::uint16_t* feeds, const bool* pairs, std::size_t count) {
   char* out = to;
   const char* line = chunk + first;
   for (std::size_t i = 0; i < count; ++i) {
@@ -172,7 +180,7 @@ std::size_t copy_lines_plain(char* to, const char* chunk, std::ptrdiff_t first, 
       std::memcpy(out, "\r\n", 2);
       out += 2;
     }
-    const char* const end = chunk + ends[i].feed + 1;
+    const char* const end = chunk + feeds[i] + 1;
     std::memcpy(out, line, static_cast<std::size_t>(end - line));
     out += end - line;
     line = end;
@@ -237,14 +245,15 @@ SeparationPaths separation_paths(VectorWidth width) {
               find_line_ends_32,
               judge_line_ends_32,
               find_end_bits_32,
+              find_feeds_32,
               copy_lines_32};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
       return {find_group_bits_16, write_with_breaks_16, find_lead_16,      find_head_bits_16,
               find_short_bits_16, find_head_16,         find_line_ends_16, judge_line_ends_plain,
-              find_end_bits_16,   copy_lines_16};
+              find_end_bits_16,   find_feeds_16,        copy_lines_16};
   return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain,
           find_head_bits_plain,  find_short_bits_plain,   find_head_plain,
           find_line_ends_plain,  judge_line_ends_plain,   find_end_bits_plain,
-          copy_lines_plain};
+          find_feeds_plain,      copy_lines_plain};
 }

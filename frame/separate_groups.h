@@ -110,15 +110,22 @@ using FindEndBits = bool (*)(const char* p, std::size_t groups, std::size_t byte
 using WriteWithBreaks = std::size_t (*)(char* to, const char* from, const char* end,
                                         const char* chunk, const std::uint64_t* breaks);
 
+// Of `groups` groups' bits, the offsets from the chunk of their line feeds,
+// in order, into feeds[0] on; returns how many there are. The fast variants
+// store two for each group whatever it holds, so that groups of up to two
+// lines, nearly all of those of longer lines, make no branch on their count:
+// `feeds` has room for a line feed a byte and kLineEndsRoom more.
+using FindFeeds = std::size_t (*)(const GroupBits* bits, std::size_t groups, std::uint16_t* feeds);
+
 // Copies the `count` lines of the chunk at `chunk` that end at its line
-// feeds ends[0, count), as find_ends found them, to `to` one after another,
-// the first from chunk + first, which may lie before the chunk, with a CR LF
-// pair before line i where pairs[i], and returns the bytes written. The fast
-// variants copy a line in pieces of 96 bytes, so that a line makes no branch
-// on its length up to that, as nearly every line of prose: they read up to
-// 95 bytes past each line and store as far past what they write, and 2 more.
+// feeds feeds[0, count) to `to` one after another, the first from chunk +
+// first, which may lie before the chunk, with a CR LF pair before line i
+// where pairs[i], and returns the bytes written. The fast variants copy a
+// line in pieces of 96 bytes, so that a line makes no branch on its length
+// up to that, as nearly every line of prose: they read up to 95 bytes past
+// each line and store as far past what they write, and 2 more.
 using CopyLines = std::size_t (*)(char* to, const char* chunk, std::ptrdiff_t first,
-                                  const LineEnd* ends, const bool* pairs, std::size_t count);
+                                  const std::uint16_t* feeds, const bool* pairs, std::size_t count);
 
 // The 64 bytes from a line on, which may reach into the block's slack: bit
 // i of `feeds` for a line feed at byte i, and whether those before the
@@ -185,6 +192,7 @@ struct SeparationPaths {
   FindLineEnds find_ends;
   JudgeLineEnds judge_ends;
   FindEndBits find_end_bits;
+  FindFeeds find_feeds;
   CopyLines copy_lines;
 };
 
@@ -207,8 +215,9 @@ const char* find_head_plain(const HeadClasses& classes, bool after_white, const 
 // The bits, then a look for a zero byte.
 bool find_end_bits_plain(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
 // A line at a time, each copied as it is.
-std::size_t copy_lines_plain(char* to, const char* chunk, std::ptrdiff_t first, const LineEnd* ends,
-                             const bool* pairs, std::size_t count);
+std::size_t find_feeds_plain(const GroupBits* bits, std::size_t groups, std::uint16_t* feeds);
+std::size_t copy_lines_plain(char* to, const char* chunk, std::ptrdiff_t first,
+                             const std::uint16_t* feeds, const bool* pairs, std::size_t count);
 // A line feed at a time, and a line at a time.
 std::size_t find_line_ends_plain(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 void judge_line_ends_plain(const char* chunk, const LineEnd* ends, std::size_t feeds,
@@ -225,8 +234,9 @@ const char* find_lead_16(unsigned char byte, int count, const char* from, const 
                          LeadWindow& window);
 std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 bool find_end_bits_16(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
-std::size_t copy_lines_16(char* to, const char* chunk, std::ptrdiff_t first, const LineEnd* ends,
-                          const bool* pairs, std::size_t count);
+std::size_t find_feeds_16(const GroupBits* bits, std::size_t groups, std::uint16_t* feeds);
+std::size_t copy_lines_16(char* to, const char* chunk, std::ptrdiff_t first,
+                          const std::uint16_t* feeds, const bool* pairs, std::size_t count);
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads);
 const char* find_head_16(const HeadClasses& classes, bool after_white, const char* from,
@@ -238,8 +248,9 @@ const char* find_lead_32(unsigned char byte, int count, const char* from, const 
                          LeadWindow& window);
 std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 bool find_end_bits_32(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
-std::size_t copy_lines_32(char* to, const char* chunk, std::ptrdiff_t first, const LineEnd* ends,
-                          const bool* pairs, std::size_t count);
+std::size_t find_feeds_32(const GroupBits* bits, std::size_t groups, std::uint16_t* feeds);
+std::size_t copy_lines_32(char* to, const char* chunk, std::ptrdiff_t first,
+                          const std::uint16_t* feeds, const bool* pairs, std::size_t count);
 // Eight lines a step, their bytes gathered.
 void judge_line_ends_32(const char* chunk, const LineEnd* ends, std::size_t feeds,
                         std::ptrdiff_t first, std::size_t before, SpanHints hints,

@@ -238,17 +238,45 @@ std::size_t find_line_ends_fast(const GroupBits* bits, std::size_t groups, LineE
                   : find_line_ends_of<true>(bits, groups, ends);
 }
 
+// FindFeeds: the first two line feeds of a group stored as one word, and
+// the group's count taken by kPopcount from a count of bits, which the
+// processors of the 32-byte paths have, or else as the two are found; only a
+// group with more loops.
+template <class V, bool kPopcount>
+std::size_t find_feeds_fast(const GroupBits* bits, std::size_t groups, std::uint16_t* feeds) {
+  std::size_t n = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    const std::uint64_t word = bits[g].feeds;
+    const std::uint64_t rest = word & (word - 1);
+    const auto base = static_cast<unsigned>(64 * g);
+    auto offset = [base](std::uint64_t w) {  // of its lowest bit, base + 63 for none
+      return base + static_cast<unsigned>(__builtin_ctzll(w | std::uint64_t{1} << 63));
+    };
+    const std::uint32_t both = offset(word) | offset(rest) << 16;
+    std::memcpy(feeds + n, &both, 4);  // little-endian, as every processor with these vectors
+    const std::size_t more_at = n + 2;
+    std::size_t k = more_at;
+    for (std::uint64_t more = rest & (rest - 1); more != 0; more &= more - 1)
+      feeds[k++] = static_cast<std::uint16_t>(offset(more));
+    if constexpr (kPopcount)
+      n += static_cast<std::size_t>(__builtin_popcountll(word));
+    else
+      n += std::size_t{word != 0} + std::size_t{rest != 0} + (k - more_at);
+  }
+  return n;
+}
+
 // CopyLines: a pair stored before every line and counted where it goes in,
 // then the line in pieces of 96 bytes, three or six vectors, so that a line
 // makes no branch on either up to that length.
 template <class V>
-std::size_t copy_lines_fast(char* to, const char* chunk, std::ptrdiff_t first, const LineEnd* ends,
-                            const bool* pairs, std::size_t count) {
+std::size_t copy_lines_fast(char* to, const char* chunk, std::ptrdiff_t first,
+                            const std::uint16_t* feeds, const bool* pairs, std::size_t count) {
   constexpr std::size_t kPiece = 96;
   char* out = to;
   const char* begin = chunk + first;
   for (std::size_t i = 0; i < count; ++i) {
-    const char* const end = chunk + ends[i].feed + 1;
+    const char* const end = chunk + feeds[i] + 1;
     const auto size = static_cast<std::size_t>(end - begin);
     out[0] = '\r';
     out[1] = '\n';

@@ -656,11 +656,12 @@ TEST(SeparationPaths, EveryVectorWidthAgreesWithThePlainRules) {
   }
 }
 
-// The copy of whole lines with pairs before some, in every variant, is that
-// of the plain rule: lines of one byte up to several pieces, those at a
-// vector's or a piece's length and one either side among them, the first
-// begun before the chunk, pairs before any or none.
-TEST(SeparationPaths, EveryVectorWidthCopiesLinesAsThePlainRule) {
+// The line feeds of a chunk's groups and the copy of its whole lines with
+// pairs before some, in every variant, are those of the plain rules: lines
+// of one byte, so that a group holds 64 line feeds, up to several pieces,
+// those at a vector's or a piece's length and one either side among them,
+// the first begun before the chunk, pairs before any or none.
+TEST(SeparationPaths, EveryVectorWidthFindsAndCopiesLinesAsThePlainRules) {
   std::mt19937 random(23);
   constexpr std::size_t kBefore = 300;
   std::vector<char> bytes(kBefore + kChunkBytes + 128);
@@ -670,33 +671,43 @@ TEST(SeparationPaths, EveryVectorWidthCopiesLinesAsThePlainRule) {
   for (int round = 0; round < 200; ++round) {
     for (char& byte : bytes) byte = static_cast<char>('a' + random() % 26);
     const auto first = -static_cast<std::ptrdiff_t>(random() % kBefore);
-    std::vector<LineEnd> ends;
+    std::vector<std::uint16_t> feeds;
     bool pairs[kChunkBytes];
     const auto density = static_cast<unsigned>(random() % 3);  // no pairs, some, all
+    const bool ones = random() % 8 == 0;                       // lines of one byte alone
     for (std::ptrdiff_t begin = first;;) {
-      const std::size_t size =
-          random() % 2 == 0 ? kSizes[random() % std::size(kSizes)] : 1 + random() % 80;
+      const std::size_t size = ones                ? 1
+                               : random() % 2 == 0 ? kSizes[random() % std::size(kSizes)]
+                                                   : 1 + random() % 80;
       // Every line feed lies in the chunk, the first line's too.
       const std::ptrdiff_t lf = std::max<std::ptrdiff_t>(
           begin + static_cast<std::ptrdiff_t>(size) - 1, static_cast<std::ptrdiff_t>(random() % 3));
       if (lf >= static_cast<std::ptrdiff_t>(kChunkBytes)) break;
       bytes[kBefore + static_cast<std::size_t>(lf)] = '\n';
-      pairs[ends.size()] = density == 2 || (density == 1 && random() % 2 == 0);
-      ends.push_back({static_cast<std::uint16_t>(lf), 0});
+      pairs[feeds.size()] = density == 2 || (density == 1 && random() % 2 == 0);
+      feeds.push_back(static_cast<std::uint16_t>(lf));
       begin = lf + 1;
     }
-    const std::size_t count = ends.size();
+    const std::size_t count = feeds.size();
+    GroupBits bits[kChunkGroups];
+    plain.find_bits(chunk, kChunkGroups, kFeeds, bits);
     // Room for a pair before every line of one byte, and a piece past them.
     std::vector<char> expected(3 * bytes.size() + 256), written(3 * bytes.size() + 256);
     const std::size_t expected_size =
-        plain.copy_lines(expected.data(), chunk, first, ends.data(), pairs, count);
-    const std::ptrdiff_t last = count == 0 ? first - 1 : ends.back().feed;
+        plain.copy_lines(expected.data(), chunk, first, feeds.data(), pairs, count);
+    const std::ptrdiff_t last = count == 0 ? first - 1 : feeds.back();
     ASSERT_EQ(expected_size,
               static_cast<std::size_t>(last + 1 - first) +
                   2 * static_cast<std::size_t>(std::count(pairs, pairs + count, true)));
     for (VectorWidth width : widths()) {
-      const std::size_t size = separation_paths(width).copy_lines(written.data(), chunk, first,
-                                                                  ends.data(), pairs, count);
+      const SeparationPaths paths = separation_paths(width);
+      std::vector<std::uint16_t> found(kChunkBytes + kLineEndsRoom);
+      ASSERT_EQ(paths.find_feeds(bits, kChunkGroups, found.data()), count)
+          << name(width) << ", round " << round;
+      ASSERT_TRUE(std::equal(feeds.begin(), feeds.end(), found.begin()))
+          << name(width) << ", round " << round;
+      const std::size_t size =
+          paths.copy_lines(written.data(), chunk, first, feeds.data(), pairs, count);
       ASSERT_EQ(size, expected_size) << name(width) << ", round " << round;
       ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + expected_size, written.begin()))
           << name(width) << ", round " << round;
