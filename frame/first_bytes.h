@@ -74,14 +74,12 @@ template <bool kCheck, class LineTest>
   bool pending = state.pending;
   std::int64_t inserted = state.inserted;
   std::size_t len = out.len;
-  GroupBits bits[kChunkGroups];
   std::uint16_t feeds[kChunkBytes + kLineEndsRoom];
   bool pairs[kChunkBytes];
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
-    paths.find_bits(chunk, groups, kFeeds, bits);
-    const std::size_t count = paths.find_feeds(bits, groups, feeds);
+    const std::size_t count = paths.find_feeds(chunk, groups, feeds);
     const std::ptrdiff_t first = line - chunk;  // the first line's begin, before the chunk or at it
     std::ptrdiff_t from = first;
     for (std::size_t i = 0; i < count; ++i) {

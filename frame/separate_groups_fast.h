@@ -238,15 +238,15 @@ std::size_t find_line_ends_fast(const GroupBits* bits, std::size_t groups, LineE
                   : find_line_ends_of<true>(bits, groups, ends);
 }
 
-// FindFeeds: the first two line feeds of a group stored as one word, and
+// FindFeeds: a group's line feeds as bits, the first two stored as one word, and
 // the group's count taken by kPopcount from a count of bits, which the
 // processors of the 32-byte paths have, or else as the two are found; only a
 // group with more loops.
 template <class V, bool kPopcount>
-std::size_t find_feeds_fast(const GroupBits* bits, std::size_t groups, std::uint16_t* feeds) {
+std::size_t find_feeds_fast(const char* p, std::size_t groups, std::uint16_t* feeds) {
   std::size_t n = 0;
   for (std::size_t g = 0; g < groups; ++g) {
-    const std::uint64_t word = bits[g].feeds;
+    const std::uint64_t word = byte_bits_64<V>(p + 64 * g, '\n');
     const std::uint64_t rest = word & (word - 1);
     const auto base = static_cast<unsigned>(64 * g);
     auto offset = [base](std::uint64_t w) {  // of its lowest bit, base + 63 for none

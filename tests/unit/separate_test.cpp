@@ -689,8 +689,6 @@ TEST(SeparationPaths, EveryVectorWidthFindsAndCopiesLinesAsThePlainRules) {
       begin = lf + 1;
     }
     const std::size_t count = feeds.size();
-    GroupBits bits[kChunkGroups];
-    plain.find_bits(chunk, kChunkGroups, kFeeds, bits);
     // Room for a pair before every line of one byte, and a piece past them.
     std::vector<char> expected(3 * bytes.size() + 256), written(3 * bytes.size() + 256);
     const std::size_t expected_size =
@@ -702,7 +700,7 @@ TEST(SeparationPaths, EveryVectorWidthFindsAndCopiesLinesAsThePlainRules) {
     for (VectorWidth width : widths()) {
       const SeparationPaths paths = separation_paths(width);
       std::vector<std::uint16_t> found(kChunkBytes + kLineEndsRoom);
-      ASSERT_EQ(paths.find_feeds(bits, kChunkGroups, found.data()), count)
+      ASSERT_EQ(paths.find_feeds(chunk, kChunkGroups, found.data()), count)
           << name(width) << ", round " << round;
       ASSERT_TRUE(std::equal(feeds.begin(), feeds.end(), found.begin()))
           << name(width) << ", round " << round;
