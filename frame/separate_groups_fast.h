@@ -278,8 +278,9 @@ std::size_t copy_lines_fast(char* to, const char* chunk, std::ptrdiff_t first,
   for (std::size_t i = 0; i < count; ++i) {
     const char* const end = chunk + feeds[i] + 1;
     const auto size = static_cast<std::size_t>(end - begin);
-    out[0] = '\r';
-    out[1] = '\n';
+    // CR LF, little-endian, as every processor with these vectors.
+    const std::uint16_t pair = '\r' | '\n' << 8;
+    std::memcpy(out, &pair, 2);
     out += 2 * std::size_t{pairs[i]};
     for (std::size_t at = 0;; at += kPiece) {
       for (std::size_t k = 0; k < kPiece; k += V::kBytes)
