@@ -17,6 +17,7 @@
 
 #include "frame/block_lines.h"
 #include "frame/line_hints.h"
+#include "frame/past_lines.h"
 #include "frame/platform.h"
 #include "frame/separate_groups.h"
 
@@ -135,61 +136,34 @@ template <bool kCheck, class LineTest>
   return line;
 }
 
-// The loop of lines where few may pass. While no pair is pending the loop
-// goes on to the next line that may pass by its head (FindHead), found for
-// whole groups at once, so that the lines between cost nothing of their
-// own; it judges that line and those after a line that passes, whose line
-// feeds it finds 64 bytes at a time.
+// The finder of lines that may pass by their heads (FindHead), for whole
+// groups at once. It takes bytes up to 32 for white, zero bytes too, which
+// is right where they lie: a line that it passes over, cut at its first
+// zero byte, is blank or begins with no head either.
+struct HeadFinder {
+  static constexpr const char* kName = "start strings' heads";
+  const HeadClasses& classes;
+  const LineHints& hints;
+  const SeparationPaths& paths;
+
+  const char* operator()(const char* line, const char* stop, PastWindow&) const {
+    return paths.find_head(classes, hints.first_two_after_white, line, stop);
+  }
+};
+
+// The loop of lines where few may pass: while no pair is pending it goes on
+// to the next line that may pass by its head, so that the lines between cost
+// nothing of their own (past_lines.h). Returns where the first line not
+// judged begins; `met_zero` tells that it may hold a zero byte, and it and
+// the rest of the block are left to separate_whole_lines.
 template <bool kCheck, class LineTest>
 [[gnu::always_inline]] inline const char* separate_lines_by_heads(
     Separation& state, const LineTest& test, const LineHints& hints, const HeadClasses& classes,
-    const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out) {
-  BlockLines lines(state, line, out);
+    const SeparationPaths& paths, const char* line, const char* const stop, OutStream& out,
+    bool& met_zero) {
   const std::size_t told = hints.reads_past_line ? kInBlock : kUncounted;
-  // The line feeds of the 64 bytes from `window` on, as in short_of_column.h.
-  const char* window = line;
-  std::uint64_t feeds = 0;
-  for (;;) {
-    if (!lines.pending) {
-      const char* next = paths.find_head(classes, hints.first_two_after_white, lines.line, stop);
-      const char* to = next;
-      if (next >= stop) {
-        // The rest changes nothing; only a line that goes on is left.
-        const char* lf =
-            find_last_byte(lines.line, '\n', static_cast<std::size_t>(stop - lines.line));
-        to = lf != nullptr ? lf + 1 : lines.line;
-      }
-      if constexpr (kCheck) check_passed_over("start strings' heads", test, lines.line, to);
-      lines.pass_over(to);
-      if (next >= stop) break;
-    }
-    auto at = static_cast<std::size_t>(lines.line - window);
-    if (at >= 64 || feeds >> at == 0) {
-      GroupBits bits;
-      paths.find_bits(lines.line, 1, kFeeds, &bits);
-      window = lines.line;
-      feeds = bits.feeds;
-      at = 0;
-    }
-    const char* lf;
-    if (feeds >> at != 0) {
-      lf = window + at + __builtin_ctzll(feeds >> at);
-    } else {
-      const char* const past = window + 64;
-      lf = past >= stop ? nullptr
-                        : static_cast<const char*>(
-                              std::memchr(past, '\n', static_cast<std::size_t>(stop - past)));
-      if (lf == nullptr) break;
-    }
-    if constexpr (kCheck) {
-      const auto size = static_cast<std::size_t>(lf + 1 - lines.line);
-      if (told == kInBlock && white_prefix(lines.line, size) < size)
-        check_read_past(test, lines.line, size);
-    }
-    lines.start_group();
-    lines.judge(test, lf, told);
-  }
-  return lines.finish(state);
+  return separate_past_lines<kCheck>(state, test, paths, HeadFinder{classes, hints, paths}, told,
+                                     line, stop, out, met_zero);
 }
 
 // The loop of short lines. A line may pass when it is not blank and its

@@ -112,7 +112,7 @@ const char* find_head_plain(const HeadClasses& classes, bool after_white, const 
   for (const char* begin = from; begin < stop;) {
     const char* text = begin;
     if (after_white)
-      while (*text != '\n' && is_white(*text)) ++text;
+      while (text < stop && *text != '\n' && static_cast<unsigned char>(*text) <= 32) ++text;
     if (text >= stop) break;
     if (*text != '\n') {
       unsigned shared = 0xFF;

@@ -177,10 +177,11 @@ using FindHeadBits = void (*)(const char* p, std::size_t groups, unsigned wants,
 
 // Where the first line that begins in [from, stop) begins that may pass
 // by its head: its text byte, its first byte or with `after_white` its first
-// that is not white, lies before `stop`, is no line feed, and shares a class
-// with the three bytes after it (head_classes_of); `stop` when there is
-// none. `from` is a line's first byte, and [from, stop) holds no zero byte.
-// Reads up to 67 bytes past `stop`, into the block's slack of zero bytes.
+// of 33 or above (a zero byte going with the white ones), lies before
+// `stop`, is no line feed, and shares a class with the three bytes after it
+// (head_classes_of); `stop` when there is none. `from` is a line's first
+// byte. Reads up to 67 bytes past `stop`, into the block's slack of zero
+// bytes.
 using FindHead = const char* (*)(const HeadClasses& classes, bool after_white, const char* from,
                                  const char* stop);
 

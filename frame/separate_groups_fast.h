@@ -154,8 +154,8 @@ inline std::uint64_t heads_of_texts(const HeadClasses& classes, const char* grou
 // those, heads(group, texts) keeps the ones that may begin a head. A step
 // goes the same way for every group without such a line, so that the lines
 // ruled out cost no branch; only the line found is walked back to its
-// begin. With no zero byte before `stop`, the bytes up to 32 are the white
-// ones and the line feed.
+// begin. The bytes up to 32, zero bytes too, are the white ones and the
+// line feed.
 template <class V, bool kAfterWhite, class Heads>
 const char* find_head_of(const char* from, const char* stop, Heads heads) {
   const typename V::Vector lf = V::splat('\n'), space = V::splat(' ');

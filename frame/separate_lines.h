@@ -28,6 +28,7 @@
 #include "frame/held_white.h"
 #include "frame/line.h"
 #include "frame/line_hints.h"
+#include "frame/past_lines.h"
 #include "frame/run.h"
 #include "frame/separate.h"
 #include "frame/separate_groups.h"
@@ -163,8 +164,9 @@ template <bool kCheck = kCheckHints, class LineTest>
     const char* line = in.block + in.pos;
     const char* const stop = in.block + in.end;
     // Zero bytes are rare in text: one look per block spares a look per line;
-    // lines that begin short of a column are looked at only where judged,
-    // and the loop of longer lines looks as it finds its bits.
+    // the loops that pass over lines to the next that may pass look only at
+    // the lines they judge, and the loop of longer lines looks as it finds
+    // its bits.
     bool met_zero = false;
     const bool by_columns = hints.lead_count > 0;
     const bool passing_over = !by_columns && !state.pending && fails_without_continuations(hints) &&
@@ -182,26 +184,29 @@ template <bool kCheck = kCheckHints, class LineTest>
       line =
           separate_counted_lines<kCheck>(state, test, hints, paths, line, stop, run.out, met_zero);
       if (met_zero) line = separate_whole_lines(state, test, line, stop, run.out);
+    } else if (hints.first_two != nullptr && !passing_over && !by_short_lines &&
+               !has_lines_that_may_pass(hints, line, stop)) {
+      // Where few lines may pass, short or long, the scan for the next one
+      // passes over the rest fastest.
+      line = separate_lines_by_heads<kCheck>(state, test, hints, classes, paths, line, stop,
+                                             run.out, met_zero);
+      if (met_zero) line = separate_whole_lines(state, test, line, stop, run.out);
     } else if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
       line = separate_whole_lines(state, test, line, stop, run.out);
     else if (passing_over)
       line = pass_over_failing_lines<kCheck>(test, line, stop, run.out);
     else if (by_short_lines)
       line = separate_short_lines_by_size<kCheck>(state, test, hints, paths, line, stop, run.out);
-    // Where few lines may pass, short or long, the scan for the next one
-    // passes over the rest fastest.
-    else if (hints.first_two != nullptr && !has_lines_that_may_pass(hints, line, stop))
-      line =
-          separate_lines_by_heads<kCheck>(state, test, hints, classes, paths, line, stop, run.out);
     else if (hints.first_two != nullptr && has_short_lines(line, stop))
       line = separate_short_lines_by_first_bytes<kCheck>(state, test, hints, classes, paths, line,
                                                          stop, run.out);
     else if (hints.first_two != nullptr && hints.reads_past_line)
       line = separate_lines_that_may_pass<kCheck>(state, test, hints, paths, line, stop, run.out);
-    else if (hints.first_two != nullptr)
-      line =
-          separate_lines_by_heads<kCheck>(state, test, hints, classes, paths, line, stop, run.out);
-    else
+    else if (hints.first_two != nullptr) {
+      line = separate_lines_by_heads<kCheck>(state, test, hints, classes, paths, line, stop,
+                                             run.out, met_zero);
+      if (met_zero) line = separate_whole_lines(state, test, line, stop, run.out);
+    } else
       line = separate_clean_lines<kCheck>(state, test, NoneRuledOut{}, paths, line, stop, run.out);
     in.pos = static_cast<std::size_t>(line - in.block);
     if (in.pos < in.end) separate_streamed_line(state, test, in, run.out);

@@ -16,6 +16,7 @@
 
 #include "frame/block_lines.h"
 #include "frame/line_hints.h"
+#include "frame/past_lines.h"
 #include "frame/platform.h"
 #include "frame/separate_groups.h"
 
@@ -33,20 +34,21 @@ inline bool begins_with_lead(const LineHints& hints, const char* line) {
   return ((word ^ wanted) & first) == 0;
 }
 
-// Whether the n bytes at `text` hold a zero byte: 64 of them eight at a time,
-// with no branch on where it lies. A word's byte is zero where subtracting
-// one from it borrows into a clear top bit.
-inline bool holds_zero_byte(const char* text, std::size_t n) {
-  if (n < 64) return std::memchr(text, '\0', n) != nullptr;
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kTops = 0x8080808080808080;
-  std::uint64_t any = 0;
-  for (int i = 0; i < 64; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + i, 8);
-    any |= (word - kOnes) & ~word;
+// The finder of lines that begin with the run: the line itself, or the next
+// one found by the vector paths, whose window they hand over.
+struct LeadFinder {
+  static constexpr const char* kName = "lines short of a column";
+  const LineHints& hints;
+  const SeparationPaths& paths;
+
+  const char* operator()(const char* line, const char* stop, PastWindow& window) const {
+    if (begins_with_lead(hints, line)) return line;
+    LeadWindow found;
+    const char* next = paths.find_lead(hints.lead_byte, hints.lead_count, line, stop, found);
+    if (next < stop) window = {next, found.feeds, found.zero};
+    return next;
   }
-  return (any & kTops) != 0;
-}
+};
 
 // Returns where the first line not judged begins; `met_zero` tells that it
 // may hold a zero byte, and it and the rest of the block are left to
@@ -55,60 +57,6 @@ template <bool kCheck, class LineTest>
 [[gnu::always_inline]] inline const char* separate_past_lines_short_of_column(
     Separation& state, const LineTest& test, const LineHints& hints, const SeparationPaths& paths,
     const char* line, const char* const stop, OutStream& out, bool& met_zero) {
-  BlockLines lines(state, line, out);
-  // The line feeds of the 64 bytes from `window` on, which may reach into
-  // the block's slack: runs of lines that are all judged, as in indented
-  // blocks of short lines, find their line feeds there, not by a call each.
-  // The window begins at a line to judge, and the loop stops there when the
-  // window's bytes of the block hold a zero byte.
-  const char* window = line;
-  std::uint64_t feeds = 0;
-  met_zero = false;
-  for (;;) {
-    if (!lines.pending && !begins_with_lead(hints, lines.line)) {
-      LeadWindow found;
-      const char* next =
-          paths.find_lead(hints.lead_byte, hints.lead_count, lines.line, stop, found);
-      const char* to = next;
-      if (next >= stop) {
-        // The rest changes nothing; only a line that goes on is left.
-        const char* lf =
-            find_last_byte(lines.line, '\n', static_cast<std::size_t>(stop - lines.line));
-        to = lf != nullptr ? lf + 1 : lines.line;
-      }
-      if constexpr (kCheck) check_passed_over("lines short of a column", test, lines.line, to);
-      lines.pass_over(to);
-      if (next >= stop) break;
-      window = next;
-      feeds = found.feeds;
-      met_zero = found.zero;
-      if (met_zero) break;
-    }
-    auto at = static_cast<std::size_t>(lines.line - window);
-    if (at >= 64 || feeds >> at == 0) {
-      GroupBits bits;
-      paths.find_bits(lines.line, 1, kFeeds, &bits);
-      window = lines.line;
-      feeds = bits.feeds;
-      at = 0;
-      const auto left = static_cast<std::size_t>(stop - window);
-      met_zero = holds_zero_byte(window, left < 64 ? left : 64);
-      if (met_zero) break;
-    }
-    const char* lf;
-    if (feeds >> at != 0) {
-      lf = window + at + __builtin_ctzll(feeds >> at);
-    } else {
-      const char* const past = window + 64;
-      lf = past >= stop ? nullptr
-                        : static_cast<const char*>(
-                              std::memchr(past, '\n', static_cast<std::size_t>(stop - past)));
-      if (lf == nullptr) break;
-      met_zero = std::memchr(past, '\0', static_cast<std::size_t>(lf - past)) != nullptr;
-      if (met_zero) break;
-    }
-    lines.start_group();
-    lines.judge(test, lf, kUncounted);
-  }
-  return lines.finish(state);
+  return separate_past_lines<kCheck>(state, test, paths, LeadFinder{hints, paths}, kUncounted, line,
+                                     stop, out, met_zero);
 }

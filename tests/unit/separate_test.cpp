@@ -377,7 +377,7 @@ TEST(SeparateLines, PassesOverLinesThatCannotPass) {
 // no passing line begins with. The output must not change: on short lines,
 // on lines of every kind in blocks with and without zero bytes, on white
 // lines, and on longer lines with LF and CR LF ends, with a zero byte or
-// without.
+// without, and on short lines with zero bytes among their first bytes.
 TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   static std::uint64_t cue_pairs[65536 / 64], two_cue_pairs[65536 / 64], headed_pairs[65536 / 64],
       word_pairs[65536 / 64], every_pair[65536 / 64];
@@ -465,8 +465,8 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
   };
   std::mt19937 random(13);
   for (const Row& row : rows) {
-    for (int round = 0; round < 12; ++round) {
-      std::string input = round < 4
+    for (int round = 0; round < 14; ++round) {
+      std::string input = round < 4 || round >= 12
                               ? short_lines(random, 2 * kBlockSize + random() % 5000, round == 3)
                           : round < 6 ? random_text(random, 3 * kBlockSize, 40000, round == 4)
                           : round < 8 ? white_lines(random, 2 * kBlockSize + random() % 5000)
@@ -475,6 +475,14 @@ TEST(SeparateLines, LinesToldByTheHintsAreJudgedAsByTheTest) {
       if (round >= 10)
         input[kBlockSize + (round == 10 ? random() % kBlockSize : kBlockSize - 1 - random() % 64)] =
             '\0';
+      // Zero bytes in the first bytes of lines of the second block, where
+      // the heads are looked at, some of them in lines that may pass.
+      if (round >= 12)
+        for (std::size_t at = kBlockSize; at < 2 * kBlockSize; at += 1 + random() % 4000) {
+          at = input.find('\n', at);
+          if (at >= 2 * kBlockSize) break;
+          input[at + 1 + random() % (round == 12 ? 5 : 2)] = '\0';
+        }
       std::int64_t expected_count = 0, count = 0;
       std::string expected = separate_plainly(input, expected_count, row.rule);
       for (VectorWidth width : widths()) {
@@ -895,8 +903,9 @@ TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
 // The next line that may pass by its head, as every variant finds it, is
 // the plain rule's: with heads of one to four bytes and without, past white
 // bytes and not, from anywhere up to anywhere, in runs of white bytes of every
-// length around line feeds and heads, with the block's slack past the end.
-TEST(SeparationPaths, EveryVectorWidthFindsTheLineOfAHeadAsThePlainRule) {
+// length around line feeds, heads and zero bytes, with the block's slack
+// past the end.
+TEST(SeparationPaths, EveryVectorWidthFindsTheLineOfAHeadAsThePlainRuleZeroBytesOrNot) {
   const LineHead heads[] = {{{'C', 'h', 'a', 'p'}, 4},   {{'x', 'y', 0, 0}, 2},
                             {{0xC3, 0x9C, 'b', 'e'}, 4}, {{'N', 'o', 't', 'e'}, 4},
                             {{'q', 0, 0, 0}, 1},         {{'a', '\t', 'b', 0}, 3}};
@@ -910,9 +919,10 @@ TEST(SeparationPaths, EveryVectorWidthFindsTheLineOfAHeadAsThePlainRule) {
   const HeadClasses classes[] = {head_classes(first_two, heads, std::size(heads)),
                                  head_classes(first_two, heads + 3, 1),
                                  head_classes(first_two, nullptr, 0)};
-  const std::string pieces[] = {"\n",       "\n",   "\r\n", "Chap", "Cha",  "Chbp", "xy", "xq",
-                                "\xc3\x9c", "Note", "q",    "a\tb", "a\t",  "\t",   " ",  "\x7f",
-                                "\xff",     "Sap",  "hap",  "Dhap", "\x0b", "B"};
+  const std::string pieces[] = {"\n",  "\n",   "\r\n",     "Chap", "Cha",  "Chbp",
+                                "xy",  "xq",   "\xc3\x9c", "Note", "q",    "a\tb",
+                                "a\t", "\t",   " ",        "\x7f", "\xff", "Sap",
+                                "hap", "Dhap", "\x0b",     "B",    "\0"s,  "Ch\0p"s};
   std::mt19937 random(29);
   const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
   for (int round = 0; round < 400; ++round) {
