@@ -49,7 +49,10 @@ def read_results(directory):
             with open(os.path.join(directory, name), encoding="utf-8") as timings:
                 for result in json.load(timings)["results"]:
                     times.setdefault((group, result["command"]), []).extend(result["times"])
-    medians = {key: statistics.median(values) for key, values in times.items()}
+    # hyperfine takes the shell's own start out of each time, which leaves
+    # nothing of a command as short as the smoke run's; a microsecond then
+    # stands in, so that a ratio to it is large, not a division by zero.
+    medians = {key: max(statistics.median(values), 1e-6) for key, values in times.items()}
     pairs = {}
     for group in groups:
         name = os.path.join(directory, group + ".pairs")
