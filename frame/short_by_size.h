@@ -197,7 +197,6 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
     paths.find_short_bits(chunk, groups, kWants, bits, filled);
-    std::memset(breaks, 0, sizeof breaks);
     for (std::size_t g = 0; g < groups; ++g) {
       const std::uint64_t feeds = bits[g].feeds;
       const std::uint64_t white = bits[g].white;
@@ -225,17 +224,17 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
         if (kCounts && fails_wider)
           undecided &= add_carrying(~feeds, bits[g].continuations, marked_carry) & feeds;
       }
-      if (feeds == 0) continue;
+      // A group's word of breaks is set once its lines are judged, so that
+      // a later group's first line, which may begin in it, finds it set.
+      if (feeds == 0) {
+        breaks[g] = 0;
+        continue;
+      }
       const int first_lf = __builtin_ctzll(feeds);
       const std::uint64_t first_bit = std::uint64_t{1} << first_lf;
       // The pair before the first line to end here, which may have begun
       // groups or chunks before.
-      if (const bool pair = pending & ((filled_ends & first_bit) != 0); line < chunk) {
-        pair_first |= pair;
-      } else {
-        const auto k = static_cast<std::size_t>(line - chunk);
-        breaks[k / 64] |= std::uint64_t{pair} << k % 64;
-      }
+      const bool pair = pending & ((filled_ends & first_bit) != 0);
       std::uint64_t passing = filled_ends & ~wide;
       if constexpr (!kNarrow) {
         // Nearly every line of text passes by its size, with its line feed.
@@ -249,7 +248,13 @@ template <bool kCheck, bool kCounts, bool kNarrow, class LineTest>
         check_short_lines(test, group, line, feeds, filled_ends, undecided, passing);
       const int last_lf = 63 - __builtin_clzll(feeds);
       // Bit e where the line after the line feed at e is not blank.
-      breaks[g] |= (filled[g] & passing) << 1;
+      breaks[g] = (filled[g] & passing) << 1;
+      if (line < chunk) {
+        pair_first |= pair;
+      } else {
+        const auto k = static_cast<std::size_t>(line - chunk);
+        breaks[k / 64] |= std::uint64_t{pair} << k % 64;
+      }
       pending = (passing >> last_lf & 1) != 0;
       line = group + last_lf + 1;
     }
