@@ -65,11 +65,14 @@ inline bool has_lines_that_may_pass(const LineHints& hints, const char* line, co
 // block, a line of up to 128 bytes goes as one copy of 128 bytes, which
 // reads into the block's slack at most and stores past the output's length,
 // where the next bytes go anyway. The copies come last since their stores
-// would hold up the loads of the lines after them.
+// would hold up the loads of the lines after them. Returns where the first
+// line not judged begins; `met_zero` tells that the lines from it on may
+// hold a zero byte, and they and the rest of the block are left to
+// separate_whole_lines.
 template <bool kCheck, class LineTest>
 [[gnu::always_inline]] inline const char* separate_lines_that_may_pass(
     Separation& state, const LineTest& test, const LineHints& hints, const SeparationPaths& paths,
-    const char* line, const char* const stop, OutStream& out) {
+    const char* line, const char* const stop, OutStream& out, bool& met_zero) {
   static_assert(2 + 128 <= kOutRoom && 128 <= kBlockSlack);
   const std::size_t past_white = hints.judges_past_white ? SIZE_MAX : 0;  // a mask of the skip
   bool pending = state.pending;
@@ -77,10 +80,13 @@ template <bool kCheck, class LineTest>
   std::size_t len = out.len;
   std::uint16_t feeds[kChunkBytes + kLineEndsRoom];
   bool pairs[kChunkBytes];
+  met_zero = false;
   for (const char* chunk = line; chunk < stop; chunk += kChunkBytes) {
     const std::size_t groups =
         std::min(kChunkGroups, (static_cast<std::size_t>(stop - chunk) + 63) / 64);
-    const std::size_t count = paths.find_feeds(chunk, groups, feeds);
+    const std::size_t count =
+        paths.find_feeds(chunk, groups, static_cast<std::size_t>(stop - chunk), feeds, met_zero);
+    if (met_zero) break;
     const std::ptrdiff_t first = line - chunk;  // the first line's begin, before the chunk or at it
     std::ptrdiff_t from = first;
     for (std::size_t i = 0; i < count; ++i) {
@@ -89,12 +95,11 @@ template <bool kCheck, class LineTest>
       if (size == 0) __builtin_unreachable();  // a line holds its line feed
       const std::size_t white = white_prefix_in_block(begin, size);
       const bool blank = white == size;
+      pairs[i] = pending & !blank;  // stored before the walk, which needs the registers
       const std::size_t skip = white & past_white;
-      const bool passes = !blank & test.whole(begin + skip, size - skip, kInBlock);
+      pending = !blank & test.whole(begin + skip, size - skip, kInBlock);
       if constexpr (kCheck)
         if (!blank) check_read_past(test, begin, size, skip);
-      pairs[i] = pending & !blank;
-      pending = passes;
       from = feeds[i] + 1;
     }
     const auto bytes = static_cast<std::size_t>(from - first);

@@ -163,10 +163,12 @@ bool find_end_bits_plain(const char* p, std::size_t groups, std::size_t bytes, G
   return std::memchr(p, '\0', std::min(bytes, 64 * groups)) != nullptr;
 }
 
-std::size_t find_feeds_plain(const char* p, std::size_t groups, std::uint16_t* feeds) {
+std::size_t find_feeds_plain(const char* p, std::size_t groups, std::size_t bytes,
+                             std::uint16_t* feeds, bool& zero) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < 64 * groups; ++i)
     if (p[i] == '\n') feeds[n++] = static_cast<std::uint16_t>(i);
+  zero = std::memchr(p, '\0', std::min(bytes, 64 * groups)) != nullptr;
   return n;
 }
 

@@ -112,12 +112,16 @@ using WriteWithBreaks = std::size_t (*)(char* to, const char* from, const char* 
 
 // Of `groups` groups of 64 bytes from p on, which may reach past the end of
 // the input into the block's slack, the offsets from p of their line feeds,
-// in order, into feeds[0] on; returns how many there are. The fast variants
-// find a group's line feeds and their offsets from the same loads, and store
-// two for each group whatever it holds, so that groups of up to two lines,
-// nearly all of those of longer lines, make no branch on their count:
-// `feeds` has room for a line feed a byte and kLineEndsRoom more.
-using FindFeeds = std::size_t (*)(const char* p, std::size_t groups, std::uint16_t* feeds);
+// in order, into feeds[0] on; returns how many there are, and sets `zero`
+// where the `bytes` bytes from p on hold a zero byte (the groups end before
+// them or less than 64 bytes past them, in the slack). The fast variants
+// find a group's line feeds, their offsets and its zero bytes from the same
+// loads, and store two offsets for each group whatever it holds, so that
+// groups of up to two lines, nearly all of those of longer lines, make no
+// branch on their count: `feeds` has room for a line feed a byte and
+// kLineEndsRoom more.
+using FindFeeds = std::size_t (*)(const char* p, std::size_t groups, std::size_t bytes,
+                                  std::uint16_t* feeds, bool& zero);
 
 // Copies the `count` lines of the chunk at `chunk` that end at its line
 // feeds feeds[0, count) to `to` one after another, the first from chunk +
@@ -217,8 +221,10 @@ const char* find_head_plain(const HeadClasses& classes, bool after_white, const 
                             const char* stop);
 // The bits, then a look for a zero byte.
 bool find_end_bits_plain(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
-// A line at a time, each copied as it is.
-std::size_t find_feeds_plain(const char* p, std::size_t groups, std::uint16_t* feeds);
+// A byte at a time, then a look for a zero byte; a line at a time, each
+// copied as it is.
+std::size_t find_feeds_plain(const char* p, std::size_t groups, std::size_t bytes,
+                             std::uint16_t* feeds, bool& zero);
 std::size_t copy_lines_plain(char* to, const char* chunk, std::ptrdiff_t first,
                              const std::uint16_t* feeds, const bool* pairs, std::size_t count);
 // A line feed at a time, and a line at a time.
@@ -237,7 +243,8 @@ const char* find_lead_16(unsigned char byte, int count, const char* from, const 
                          LeadWindow& window);
 std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 bool find_end_bits_16(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
-std::size_t find_feeds_16(const char* p, std::size_t groups, std::uint16_t* feeds);
+std::size_t find_feeds_16(const char* p, std::size_t groups, std::size_t bytes,
+                          std::uint16_t* feeds, bool& zero);
 std::size_t copy_lines_16(char* to, const char* chunk, std::ptrdiff_t first,
                           const std::uint16_t* feeds, const bool* pairs, std::size_t count);
 void find_head_bits_16(const char* p, std::size_t groups, unsigned wants,
@@ -251,7 +258,8 @@ const char* find_lead_32(unsigned char byte, int count, const char* from, const 
                          LeadWindow& window);
 std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd* ends);
 bool find_end_bits_32(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
-std::size_t find_feeds_32(const char* p, std::size_t groups, std::uint16_t* feeds);
+std::size_t find_feeds_32(const char* p, std::size_t groups, std::size_t bytes,
+                          std::uint16_t* feeds, bool& zero);
 std::size_t copy_lines_32(char* to, const char* chunk, std::ptrdiff_t first,
                           const std::uint16_t* feeds, const bool* pairs, std::size_t count);
 // Eight lines a step, their bytes gathered.

@@ -24,8 +24,9 @@ const char* find_lead_16(unsigned char byte, int count, const char* from, const 
   return find_lead_of<Vectors16>(byte, count, from, stop, window);
 }
 
-std::size_t find_feeds_16(const char* p, std::size_t groups, std::uint16_t* feeds) {
-  return find_feeds_fast<Vectors16, false>(p, groups, feeds);
+std::size_t find_feeds_16(const char* p, std::size_t groups, std::size_t bytes,
+                          std::uint16_t* feeds, bool& zero) {
+  return find_feeds_fast<Vectors16, false>(p, groups, bytes, feeds, zero);
 }
 
 std::size_t copy_lines_16(char* to, const char* chunk, std::ptrdiff_t first,

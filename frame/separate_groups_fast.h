@@ -238,15 +238,36 @@ std::size_t find_line_ends_fast(const GroupBits* bits, std::size_t groups, LineE
                   : find_line_ends_of<true>(bits, groups, ends);
 }
 
+// A group's line feeds for find_feeds_fast, its bytes kept in `least`, or
+// with kPart its zero bytes in `zeros`.
+template <class V, bool kPart>
+std::uint64_t feed_bits(const char* p, typename V::Vector& least, std::uint64_t& zeros) {
+  std::uint64_t word = 0;
+  for (int i = 0; i < 64; i += V::kBytes) {
+    const typename V::Vector v = V::load(p + i);
+    word |= std::uint64_t{V::top_bits(V::equal(v, V::splat('\n')))} << i;
+    if constexpr (kPart)
+      zeros |= std::uint64_t{V::top_bits(V::equal(v, V::splat(0)))} << i;
+    else
+      least = V::least(least, v);
+  }
+  return word;
+}
+
 // FindFeeds: a group's line feeds as bits, the first two stored as one word, and
 // the group's count taken by kPopcount from a count of bits, which the
 // processors of the 32-byte paths have, or else as the two are found; only a
-// group with more loops.
+// group with more loops. The least byte of the whole groups is 0 where they
+// hold a zero byte, and the group that the end falls in, if any, is looked
+// at up to the end, past which lie the slack's zeros.
 template <class V, bool kPopcount>
-std::size_t find_feeds_fast(const char* p, std::size_t groups, std::uint16_t* feeds) {
+std::size_t find_feeds_fast(const char* p, std::size_t groups, std::size_t bytes,
+                            std::uint16_t* feeds, bool& zero) {
+  const std::size_t whole = bytes / 64 < groups ? bytes / 64 : groups;
+  typename V::Vector least = V::all_ones();
+  std::uint64_t zeros = 0;
   std::size_t n = 0;
-  for (std::size_t g = 0; g < groups; ++g) {
-    const std::uint64_t word = byte_bits_64<V>(p + 64 * g, '\n');
+  auto lay_out = [feeds, &n](std::size_t g, std::uint64_t word) {
     const std::uint64_t rest = word & (word - 1);
     const auto base = static_cast<unsigned>(64 * g);
     auto offset = [base](std::uint64_t w) {  // of its lowest bit, base + 63 for none
@@ -262,7 +283,13 @@ std::size_t find_feeds_fast(const char* p, std::size_t groups, std::uint16_t* fe
       n += static_cast<std::size_t>(__builtin_popcountll(word));
     else
       n += std::size_t{word != 0} + std::size_t{rest != 0} + (k - more_at);
+  };
+  for (std::size_t g = 0; g < whole; ++g) lay_out(g, feed_bits<V, false>(p + 64 * g, least, zeros));
+  if (whole < groups) {
+    lay_out(whole, feed_bits<V, true>(p + 64 * whole, least, zeros));
+    zeros &= (std::uint64_t{1} << (bytes - 64 * whole)) - 1;
   }
+  zero = zeros != 0 || V::top_bits(V::equal(least, V::splat(0))) != 0;
   return n;
 }
 

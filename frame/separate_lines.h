@@ -165,8 +165,8 @@ template <bool kCheck = kCheckHints, class LineTest>
     const char* const stop = in.block + in.end;
     // Zero bytes are rare in text: one look per block spares a look per line;
     // the loops that pass over lines to the next that may pass look only at
-    // the lines they judge, and the loop of longer lines looks as it finds
-    // its bits.
+    // the lines they judge, and the loops of longer lines look as they find
+    // their bits or line feeds.
     bool met_zero = false;
     const bool by_columns = hints.lead_count > 0;
     const bool passing_over = !by_columns && !state.pending && fails_without_continuations(hints) &&
@@ -191,6 +191,11 @@ template <bool kCheck = kCheckHints, class LineTest>
       line = separate_lines_by_heads<kCheck>(state, test, hints, classes, paths, line, stop,
                                              run.out, met_zero);
       if (met_zero) line = separate_whole_lines(state, test, line, stop, run.out);
+    } else if (hints.first_two != nullptr && hints.reads_past_line && !passing_over &&
+               !by_short_lines && !has_short_lines(line, stop)) {
+      line = separate_lines_that_may_pass<kCheck>(state, test, hints, paths, line, stop, run.out,
+                                                  met_zero);
+      if (met_zero) line = separate_whole_lines(state, test, line, stop, run.out);
     } else if (std::memchr(line, '\0', static_cast<std::size_t>(stop - line)) != nullptr)
       line = separate_whole_lines(state, test, line, stop, run.out);
     else if (passing_over)
@@ -200,8 +205,6 @@ template <bool kCheck = kCheckHints, class LineTest>
     else if (hints.first_two != nullptr && has_short_lines(line, stop))
       line = separate_short_lines_by_first_bytes<kCheck>(state, test, hints, classes, paths, line,
                                                          stop, run.out);
-    else if (hints.first_two != nullptr && hints.reads_past_line)
-      line = separate_lines_that_may_pass<kCheck>(state, test, hints, paths, line, stop, run.out);
     else if (hints.first_two != nullptr) {
       line = separate_lines_by_heads<kCheck>(state, test, hints, classes, paths, line, stop,
                                              run.out, met_zero);

@@ -708,8 +708,10 @@ TEST(SeparationPaths, EveryVectorWidthFindsAndCopiesLinesAsThePlainRules) {
     for (VectorWidth width : widths()) {
       const SeparationPaths paths = separation_paths(width);
       std::vector<std::uint16_t> found(kChunkBytes + kLineEndsRoom);
-      ASSERT_EQ(paths.find_feeds(chunk, kChunkGroups, found.data()), count)
+      bool zero = true;
+      ASSERT_EQ(paths.find_feeds(chunk, kChunkGroups, kChunkBytes, found.data(), zero), count)
           << name(width) << ", round " << round;
+      ASSERT_FALSE(zero) << name(width) << ", round " << round;
       ASSERT_TRUE(std::equal(feeds.begin(), feeds.end(), found.begin()))
           << name(width) << ", round " << round;
       const std::size_t size =
@@ -824,8 +826,8 @@ TEST(SeparationPaths, EveryVectorWidthTellsLinesLedByWhiteBytes) {
   }
 }
 
-// The bits of the loop of longer lines, and whether a zero byte lies before
-// the end, are those of the plain rule: with no zero byte, one or a few
+// The bits and the line feeds of the loops of longer lines, and whether a
+// zero byte lies before the end, are those of the plain rules: with no zero byte, one or a few
 // anywhere, in the first or last byte before the end, in a chunk that ends
 // in a part group or on a group's edge, the slack of zero bytes past it.
 TEST(SeparationPaths, EveryVectorWidthFindsZeroBytesBeforeTheEndAsThePlainRule) {
@@ -845,10 +847,22 @@ TEST(SeparationPaths, EveryVectorWidthFindsZeroBytesBeforeTheEndAsThePlainRule) 
     GroupBits expected[kChunkGroups];
     const bool expected_zero = plain.find_end_bits(block.data(), groups, bytes, expected);
     ASSERT_EQ(expected_zero, kind != 0) << "round " << round;
+    std::vector<std::uint16_t> expected_feeds(kChunkBytes + kLineEndsRoom);
+    bool plain_zero = false;
+    const std::size_t count =
+        plain.find_feeds(block.data(), groups, bytes, expected_feeds.data(), plain_zero);
+    ASSERT_EQ(plain_zero, expected_zero) << "round " << round;
     for (VectorWidth width : widths()) {
+      const SeparationPaths paths = separation_paths(width);
       GroupBits bits[kChunkGroups];
-      EXPECT_EQ(separation_paths(width).find_end_bits(block.data(), groups, bytes, bits),
-                expected_zero)
+      EXPECT_EQ(paths.find_end_bits(block.data(), groups, bytes, bits), expected_zero)
+          << name(width) << ", round " << round;
+      std::vector<std::uint16_t> feeds(kChunkBytes + kLineEndsRoom);
+      bool zero = !expected_zero;
+      ASSERT_EQ(paths.find_feeds(block.data(), groups, bytes, feeds.data(), zero), count)
+          << name(width) << ", round " << round;
+      EXPECT_EQ(zero, expected_zero) << name(width) << ", round " << round;
+      ASSERT_TRUE(std::equal(feeds.begin(), feeds.begin() + count, expected_feeds.begin()))
           << name(width) << ", round " << round;
       for (std::size_t g = 0; g < groups; ++g) {
         ASSERT_EQ(bits[g].feeds, expected[g].feeds) << name(width) << ", round " << round;
