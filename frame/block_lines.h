@@ -45,6 +45,25 @@ inline std::size_t white_prefix_in_block(const char* text, std::size_t size) {
   return size;
 }
 
+// white_prefix_in_block for text that holds no zero byte, the bytes past it
+// whatever they are: a byte is white when its top bit is clear and its low
+// seven bits are 32 or below, one sum a step less. A zero byte past the text
+// may count as white, but the count stops at `size` anyway.
+inline std::size_t white_prefix_without_zeros(const char* text, std::size_t size) {
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7F, kTop = 0x8080808080808080;
+  for (std::size_t at = 0; at < size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + at, 8);
+    const std::uint64_t other = (word | ((word & kLow) + 0x5F5F5F5F5F5F5F5F)) & kTop;
+    if (other != 0) {
+      const int bit = std::endian::native == std::endian::little ? __builtin_ctzll(other)
+                                                                 : __builtin_clzll(other);
+      return std::min(size, at + static_cast<std::size_t>(bit) / 8);
+    }
+  }
+  return size;
+}
+
 // Whether the lines of block[line, stop) are short, as far as its first
 // 4 KiB tell: 32 bytes or fewer on average. The line feeds are counted in a
 // byte, 240 bytes at a time, a count that cannot overflow and so needs no

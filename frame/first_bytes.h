@@ -93,7 +93,8 @@ template <bool kCheck, class LineTest>
       const char* const begin = chunk + from;
       const auto size = static_cast<std::size_t>(feeds[i] + 1 - from);
       if (size == 0) __builtin_unreachable();  // a line holds its line feed
-      const std::size_t white = white_prefix_in_block(begin, size);
+      // The chunks so far hold no zero byte: find_feeds would have told.
+      const std::size_t white = white_prefix_without_zeros(begin, size);
       const bool blank = white == size;
       pairs[i] = pending & !blank;  // stored before the walk, which needs the registers
       const std::size_t skip = white & past_white;

@@ -590,9 +590,9 @@ TEST(SeparateLines, DepositTellsBlankLinesAsLookingAheadDoes) {
 }
 
 // The count of white bytes a line in a block begins with, eight bytes a
-// step, is the plain count: every byte value after runs of white bytes of
-// every length, and texts cut anywhere, with the bytes past them whatever
-// they are.
+// step, is the plain count, and so is that for text without zero bytes:
+// every byte value after runs of white bytes of every length, and texts cut
+// anywhere, with the bytes past them whatever they are, zero bytes too.
 TEST(SeparateLines, WhitePrefixInABlockCountsAsThePlainRule) {
   std::mt19937 random(29);
   char text[40];
@@ -602,6 +602,9 @@ TEST(SeparateLines, WhitePrefixInABlockCountsAsThePlainRule) {
       text[k] = static_cast<char>(k < white ? 1 + random() % 32 : random() % 256);
     const std::size_t size = random() % 25;
     ASSERT_EQ(white_prefix_in_block(text, size), white_prefix(text, size))
+        << "round " << round << ": " << testing::PrintToString(std::string(text, size));
+    std::replace(text, text + size, '\0', static_cast<char>(1 + random() % 255));
+    ASSERT_EQ(white_prefix_without_zeros(text, size), white_prefix(text, size))
         << "round " << round << ": " << testing::PrintToString(std::string(text, size));
   }
 }
