@@ -56,9 +56,9 @@ inline std::size_t white_prefix_without_zeros(const char* text, std::size_t size
     std::memcpy(&word, text + at, 8);
     const std::uint64_t other = (word | ((word & kLow) + 0x5F5F5F5F5F5F5F5F)) & kTop;
     if (other != 0) {
-      const int bit = std::endian::native == std::endian::little ? __builtin_ctzll(other)
-                                                                 : __builtin_clzll(other);
-      return std::min(size, at + static_cast<std::size_t>(bit) / 8);
+      const unsigned bit = std::endian::native == std::endian::little ? __builtin_ctzll(other)
+                                                                      : __builtin_clzll(other);
+      return std::min(size, at + bit / 8);
     }
   }
   return size;
