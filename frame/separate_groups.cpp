@@ -84,6 +84,14 @@ HeadClasses head_classes(const std::uint64_t* first_two, const LineHead* heads, 
     }
     if (count == 0) std::memset(classes.low[k], 0xFF, 16);
   }
+  // The pairs' bytes are below 128 where no word of a second byte of 128 or
+  // above, and no bit of a first byte of 128 or above, is set; the heads'
+  // third and fourth bytes where each head has them.
+  bool ascii = count > 0 && firsts[2] == 0 && firsts[3] == 0;
+  for (unsigned word = 4 * 128; word < 1024 && ascii; ++word) ascii = first_two[word] == 0;
+  for (std::size_t h = 0; h < count; ++h)
+    ascii = ascii && heads[h].length >= 4 && heads[h].bytes[2] < 128 && heads[h].bytes[3] < 128;
+  classes.ascii = ascii;
   return classes;
 }
 

@@ -156,12 +156,17 @@ using FindLead = const char* (*)(unsigned char byte, int count, const char* from
 // bits at a time, so that vectors look up sixteen bytes at once. The later
 // bytes go by their low four bits alone: a lookup less each, for a test
 // that lets a few more lines through.
+// With `ascii`, no line that may pass has a byte of 128 or above among its
+// first four, and such a byte is in no class, which a byte shuffle looks up
+// from the byte itself.
 struct HeadClasses {
   unsigned char low[4][16], high[16];
+  bool ascii;
 };
 
 // The classes of `byte` as a line's byte k, by the lookups above.
 inline unsigned head_classes_of(const HeadClasses& classes, int k, unsigned char byte) {
+  if (classes.ascii && byte >= 128) return 0;
   return classes.low[k][byte % 16] & (k == 0 ? classes.high[byte / 16] : 0xFFu);
 }
 

@@ -109,7 +109,10 @@ bool find_end_bits_32(const char* p, std::size_t groups, std::size_t bytes, Grou
 
 namespace {
 
-// The head classes' tables, a lane each, looked up 32 bytes at once.
+// The head classes' tables, a lane each, looked up 32 bytes at once. With
+// kAscii (HeadClasses::ascii) the shuffle looks a byte up as it is, and
+// finds no class for one of 128 or above, which sets the index's top bit.
+template <bool kAscii>
 struct HeadLookup {
   __m256i low[4], high;
 
@@ -125,7 +128,7 @@ struct HeadLookup {
   // The classes of the 32 bytes `v`, each as a line's byte k.
   __m256i classes_of(__m256i v, int k) const {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i by_low = _mm256_shuffle_epi8(low[k], _mm256_and_si256(v, nibble));
+    const __m256i by_low = _mm256_shuffle_epi8(low[k], kAscii ? v : _mm256_and_si256(v, nibble));
     if (k > 0) return by_low;
     return _mm256_and_si256(
         by_low, _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
@@ -143,11 +146,11 @@ struct HeadLookup {
   }
 };
 
-template <bool kWhiteBits, bool kContinuationBits>
+template <bool kWhiteBits, bool kContinuationBits, bool kAscii>
 void find_head_bits_of(const char* p, std::size_t groups, const HeadClasses& classes,
                        GroupBits* bits, std::uint64_t* heads) {
   using V = Vectors32;
-  const HeadLookup lookup(classes);
+  const HeadLookup<kAscii> lookup(classes);
   const __m256i lf = V::splat('\n'), continuation_end = V::splat(-64);
   for (std::size_t g = 0; g < groups; ++g, p += 64) {
     GroupBits group;
@@ -165,29 +168,36 @@ void find_head_bits_of(const char* p, std::size_t groups, const HeadClasses& cla
   }
 }
 
-template <bool kAfterWhite>
+template <bool kAfterWhite, bool kAscii>
 const char* find_head_by_lookup(const HeadClasses& classes, const char* from, const char* stop) {
-  const HeadLookup lookup(classes);
+  const HeadLookup<kAscii> lookup(classes);
   return find_head_of<Vectors32, kAfterWhite>(
       from, stop, [&lookup](const char* group, std::uint64_t texts) {
         return texts & (std::uint64_t{lookup.heads(group + 32)} << 32 | lookup.heads(group));
       });
 }
 
+template <bool kAscii>
+void find_head_bits_as(const char* p, std::size_t groups, unsigned wants,
+                       const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads) {
+  switch (wants & (kWhite | kContinuations)) {
+    case kFeeds:
+      return find_head_bits_of<false, false, kAscii>(p, groups, classes, bits, heads);
+    case kWhite:
+      return find_head_bits_of<true, false, kAscii>(p, groups, classes, bits, heads);
+    case kContinuations:
+      return find_head_bits_of<false, true, kAscii>(p, groups, classes, bits, heads);
+    default:
+      return find_head_bits_of<true, true, kAscii>(p, groups, classes, bits, heads);
+  }
+}
+
 }  // namespace
 
 void find_head_bits_32(const char* p, std::size_t groups, unsigned wants,
                        const HeadClasses& classes, GroupBits* bits, std::uint64_t* heads) {
-  switch (wants & (kWhite | kContinuations)) {
-    case kFeeds:
-      return find_head_bits_of<false, false>(p, groups, classes, bits, heads);
-    case kWhite:
-      return find_head_bits_of<true, false>(p, groups, classes, bits, heads);
-    case kContinuations:
-      return find_head_bits_of<false, true>(p, groups, classes, bits, heads);
-    default:
-      return find_head_bits_of<true, true>(p, groups, classes, bits, heads);
-  }
+  return classes.ascii ? find_head_bits_as<true>(p, groups, wants, classes, bits, heads)
+                       : find_head_bits_as<false>(p, groups, wants, classes, bits, heads);
 }
 
 void find_short_bits_32(const char* p, std::size_t groups, unsigned wants, GroupBits* bits,
@@ -198,8 +208,11 @@ void find_short_bits_32(const char* p, std::size_t groups, unsigned wants, Group
 
 const char* find_head_32(const HeadClasses& classes, bool after_white, const char* from,
                          const char* stop) {
-  return after_white ? find_head_by_lookup<true>(classes, from, stop)
-                     : find_head_by_lookup<false>(classes, from, stop);
+  if (classes.ascii)
+    return after_white ? find_head_by_lookup<true, true>(classes, from, stop)
+                       : find_head_by_lookup<false, true>(classes, from, stop);
+  return after_white ? find_head_by_lookup<true, false>(classes, from, stop)
+                     : find_head_by_lookup<false, false>(classes, from, stop);
 }
 
 namespace {

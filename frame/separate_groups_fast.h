@@ -135,6 +135,7 @@ const char* find_lead_of(unsigned char byte, int count, const char* from, const 
 // three after it share a class, looked up one by one (head_classes_of).
 inline std::uint64_t heads_of_texts(const HeadClasses& classes, const char* group,
                                     std::uint64_t texts) {
+  const unsigned ruled_out = classes.ascii ? 0x80 : 0;  // the bytes in no class
   std::uint64_t heads = 0;
   for (; texts != 0; texts &= texts - 1) {
     const int at = __builtin_ctzll(texts);
@@ -142,7 +143,8 @@ inline std::uint64_t heads_of_texts(const HeadClasses& classes, const char* grou
     const unsigned shared = classes.low[0][four[0] % 16] & classes.high[four[0] / 16] &
                             classes.low[1][four[1] % 16] & classes.low[2][four[2] % 16] &
                             classes.low[3][four[3] % 16];
-    heads |= std::uint64_t{shared != 0} << at;
+    const bool kept = shared != 0 && ((four[0] | four[1] | four[2] | four[3]) & ruled_out) == 0;
+    heads |= std::uint64_t{kept} << at;
   }
   return heads;
 }

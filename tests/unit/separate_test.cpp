@@ -918,28 +918,36 @@ TEST(SeparationPaths, EveryVectorWidthFindsTheLineThatMayPassAsThePlainRule) {
 }
 
 // The next line that may pass by its head, as every variant finds it, is
-// the plain rule's: with heads of one to four bytes and without, past white
-// bytes and not, from anywhere up to anywhere, in runs of white bytes of every
-// length around line feeds, heads and zero bytes, with the block's slack
-// past the end.
+// the plain rule's: with heads of one to four bytes and without, of bytes
+// below 128 alone and not, past white bytes and not, from anywhere up to
+// anywhere, in runs of white bytes of every length around line feeds, heads,
+// bytes of 128 or above in their place and zero bytes, with the block's
+// slack past the end.
 TEST(SeparationPaths, EveryVectorWidthFindsTheLineOfAHeadAsThePlainRuleZeroBytesOrNot) {
-  const LineHead heads[] = {{{'C', 'h', 'a', 'p'}, 4},   {{'x', 'y', 0, 0}, 2},
-                            {{0xC3, 0x9C, 'b', 'e'}, 4}, {{'N', 'o', 't', 'e'}, 4},
-                            {{'q', 0, 0, 0}, 1},         {{'a', '\t', 'b', 0}, 3}};
-  std::uint64_t first_two[65536 / 64] = {};
-  for (const LineHead& head : heads)
-    for (unsigned second = 0; second < 256; ++second)
-      if (head.length == 1 || second == head.bytes[1]) {
-        const unsigned bit = head.bytes[0] + 256 * second;
-        first_two[bit / 64] |= std::uint64_t{1} << bit % 64;
-      }
-  const HeadClasses classes[] = {head_classes(first_two, heads, std::size(heads)),
-                                 head_classes(first_two, heads + 3, 1),
-                                 head_classes(first_two, nullptr, 0)};
-  const std::string pieces[] = {"\n",  "\n",   "\r\n",     "Chap", "Cha",  "Chbp",
-                                "xy",  "xq",   "\xc3\x9c", "Note", "q",    "a\tb",
-                                "a\t", "\t",   " ",        "\x7f", "\xff", "Sap",
-                                "hap", "Dhap", "\x0b",     "B",    "\0"s,  "Ch\0p"s};
+  const LineHead heads[] = {{{'C', 'h', 'a', 'p'}, 4}, {{'N', 'o', 't', 'e'}, 4},
+                            {{'x', 'y', 0, 0}, 2},     {{0xC3, 0x9C, 'b', 'e'}, 4},
+                            {{'q', 0, 0, 0}, 1},       {{'a', '\t', 'b', 0}, 3}};
+  // The table of pairs of the first `count` heads.
+  auto first_two_of = [&heads](std::size_t count, std::uint64_t* first_two) {
+    for (std::size_t h = 0; h < count; ++h)
+      for (unsigned second = 0; second < 256; ++second)
+        if (heads[h].length == 1 || second == heads[h].bytes[1]) {
+          const unsigned bit = heads[h].bytes[0] + 256 * second;
+          first_two[bit / 64] |= std::uint64_t{1} << bit % 64;
+        }
+  };
+  std::uint64_t first_two[65536 / 64] = {}, ascii_first_two[65536 / 64] = {};
+  first_two_of(std::size(heads), first_two);
+  first_two_of(2, ascii_first_two);
+  const HeadClasses classes[] = {
+      head_classes(first_two, heads, std::size(heads)), head_classes(first_two, heads + 1, 1),
+      head_classes(first_two, nullptr, 0), head_classes(ascii_first_two, heads, 2)};
+  ASSERT_TRUE(classes[3].ascii);
+  ASSERT_FALSE(classes[0].ascii || classes[1].ascii || classes[2].ascii);
+  const std::string pieces[] = {
+      "\n",   "\n",   "\r\n", "Chap",   "Cha",   "Chbp",  "xy",      "xq",     "\xc3\x9c", "Note",
+      "q",    "a\tb", "a\t",  "\t",     " ",     "\x7f",  "\xff",    "Sap",    "hap",      "Dhap",
+      "\x0b", "B",    "\0"s,  "Ch\0p"s, "\xc3h", "C\xe8", "Ch\xe1p", "No\xf4", "\xcehap"};
   std::mt19937 random(29);
   const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
   for (int round = 0; round < 400; ++round) {
@@ -985,15 +993,18 @@ TEST(SeparationPaths, HeadClassesTellEveryHeadAndEveryWidthFindsTheirBits) {
     return shared != 0;
   };
   for (int round = 0; round < 120; ++round) {
-    // Rounds of first_two alone, then of heads with the first_two they begin with.
+    // Rounds of first_two alone, then of heads with the first_two they begin
+    // with, every third of them of four bytes below 128.
     const bool by_heads = round >= 60;
+    const bool ascii = by_heads && round % 3 == 0;
     std::uint64_t first_two[65536 / 64] = {};
     std::vector<LineHead> heads;
     const auto count = static_cast<unsigned>(1 + random() % (round % 60 < 30 ? 12 : 3000));
     for (unsigned k = 0; k < count; ++k) {
       LineHead head{};
-      head.length = by_heads ? 1 + random() % 4 : 2;
-      for (unsigned char& byte : head.bytes) byte = static_cast<unsigned char>(random());
+      head.length = ascii ? 4 : by_heads ? 1 + random() % 4 : 2;
+      for (unsigned char& byte : head.bytes)
+        byte = static_cast<unsigned char>(random() % (ascii ? 128 : 256));
       for (unsigned second = 0; second < 256; ++second) {
         if (head.length > 1 && second != head.bytes[1]) continue;
         const unsigned bit = head.bytes[0] + 256 * second;
@@ -1003,6 +1014,7 @@ TEST(SeparationPaths, HeadClassesTellEveryHeadAndEveryWidthFindsTheirBits) {
     }
     const HeadClasses classes = by_heads ? head_classes(first_two, heads.data(), heads.size())
                                          : head_classes(first_two, nullptr, 0);
+    ASSERT_TRUE(classes.ascii || !ascii) << "round " << round;
     for (const LineHead& head : heads) {
       for (int fill = 0; fill < 8; ++fill) {
         unsigned char four[4];
