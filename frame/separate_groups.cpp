@@ -33,6 +33,23 @@ std::size_t write_with_breaks_plain(char* to, const char* from, const char* end,
   return static_cast<std::size_t>(to - start);
 }
 
+std::size_t write_line_pairs_plain(char* to, const char* from, const char* chunk,
+                                   const LineEnd* ends, std::size_t feeds,
+                                   const std::uint64_t* pairs) {
+  char* const start = to;
+  for (std::size_t i = 0; i < feeds; ++i) {
+    if ((pairs[i / 64] >> i % 64 & 1) != 0) {
+      *to++ = '\r';
+      *to++ = '\n';
+    }
+    const char* const end = chunk + ends[i].feed + 1;
+    std::memcpy(to, from, static_cast<std::size_t>(end - from));
+    to += end - from;
+    from = end;
+  }
+  return static_cast<std::size_t>(to - start);
+}
+
 const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop,
                             LeadWindow& window) {
   for (const char* p = from; p < stop; ++p) {
@@ -255,14 +272,15 @@ SeparationPaths separation_paths(VectorWidth width) {
               judge_line_ends_32,
               find_end_bits_32,
               find_feeds_32,
-              copy_lines_32};
+              copy_lines_32,
+              write_line_pairs_32};
   if constexpr (kBuiltVectors >= VectorWidth::k16)
     if (width == VectorWidth::k16)
       return {find_group_bits_16, write_with_breaks_16, find_lead_16,      find_head_bits_16,
               find_short_bits_16, find_head_16,         find_line_ends_16, judge_line_ends_plain,
-              find_end_bits_16,   find_feeds_16,        copy_lines_16};
+              find_end_bits_16,   find_feeds_16,        copy_lines_16,     write_line_pairs_16};
   return {find_group_bits_plain, write_with_breaks_plain, find_lead_plain,
           find_head_bits_plain,  find_short_bits_plain,   find_head_plain,
           find_line_ends_plain,  judge_line_ends_plain,   find_end_bits_plain,
-          find_feeds_plain,      copy_lines_plain};
+          find_feeds_plain,      copy_lines_plain,        write_line_pairs_plain};
 }

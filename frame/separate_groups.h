@@ -133,6 +133,16 @@ using FindFeeds = std::size_t (*)(const char* p, std::size_t groups, std::size_t
 using CopyLines = std::size_t (*)(char* to, const char* chunk, std::ptrdiff_t first,
                                   const std::uint16_t* feeds, const bool* pairs, std::size_t count);
 
+// Copies the lines of a chunk that find_ends found to `to`, with a CR LF pair
+// before line i where bit i % 64 of pairs[i / 64] is set, and returns the
+// bytes written: line 0 begins at `from`, at the chunk's start or before it,
+// and line i after it at ends[i - 1].feed + 1, up to the end of line
+// feeds - 1. The fast variants copy 64 bytes a step: they read up to 63
+// bytes past the end and store as far past what they write.
+using WriteLinePairs = std::size_t (*)(char* to, const char* from, const char* chunk,
+                                       const LineEnd* ends, std::size_t feeds,
+                                       const std::uint64_t* pairs);
+
 // The 64 bytes from a line on, which may reach into the block's slack: bit
 // i of `feeds` for a line feed at byte i, and whether those before the
 // block's end hold a zero byte.
@@ -206,6 +216,7 @@ struct SeparationPaths {
   FindEndBits find_end_bits;
   FindFeeds find_feeds;
   CopyLines copy_lines;
+  WriteLinePairs write_pairs;
 };
 
 // The plain rules.
@@ -214,6 +225,10 @@ std::size_t write_with_breaks_plain(char* to, const char* from, const char* end,
                                     const std::uint64_t* breaks);
 const char* find_lead_plain(unsigned char byte, int count, const char* from, const char* stop,
                             LeadWindow& window);
+// A run between pairs at a time.
+std::size_t write_line_pairs_plain(char* to, const char* from, const char* chunk,
+                                   const LineEnd* ends, std::size_t feeds,
+                                   const std::uint64_t* pairs);
 // The heads' bits alone, and with the groups' bits.
 void find_heads_plain(const char* p, std::size_t groups, const HeadClasses& classes,
                       std::uint64_t* heads);
@@ -247,6 +262,8 @@ std::size_t write_with_breaks_16(char* to, const char* from, const char* end, co
 const char* find_lead_16(unsigned char byte, int count, const char* from, const char* stop,
                          LeadWindow& window);
 std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd* ends);
+std::size_t write_line_pairs_16(char* to, const char* from, const char* chunk, const LineEnd* ends,
+                                std::size_t feeds, const std::uint64_t* pairs);
 bool find_end_bits_16(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
 std::size_t find_feeds_16(const char* p, std::size_t groups, std::size_t bytes,
                           std::uint16_t* feeds, bool& zero);
@@ -262,6 +279,8 @@ std::size_t write_with_breaks_32(char* to, const char* from, const char* end, co
 const char* find_lead_32(unsigned char byte, int count, const char* from, const char* stop,
                          LeadWindow& window);
 std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd* ends);
+std::size_t write_line_pairs_32(char* to, const char* from, const char* chunk, const LineEnd* ends,
+                                std::size_t feeds, const std::uint64_t* pairs);
 bool find_end_bits_32(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits);
 std::size_t find_feeds_32(const char* p, std::size_t groups, std::size_t bytes,
                           std::uint16_t* feeds, bool& zero);

@@ -38,6 +38,11 @@ std::size_t find_line_ends_16(const GroupBits* bits, std::size_t groups, LineEnd
   return find_line_ends_fast<Vectors16>(bits, groups, ends);
 }
 
+std::size_t write_line_pairs_16(char* to, const char* from, const char* chunk, const LineEnd* ends,
+                                std::size_t feeds, const std::uint64_t* pairs) {
+  return write_line_pairs_fast<Vectors16>(to, from, chunk, ends, feeds, pairs);
+}
+
 bool find_end_bits_16(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits) {
   return find_end_bits_fast<Vectors16>(p, groups, bytes, bits);
 }

@@ -103,6 +103,11 @@ std::size_t find_line_ends_32(const GroupBits* bits, std::size_t groups, LineEnd
   return find_line_ends_fast<Vectors32>(bits, groups, ends);
 }
 
+std::size_t write_line_pairs_32(char* to, const char* from, const char* chunk, const LineEnd* ends,
+                                std::size_t feeds, const std::uint64_t* pairs) {
+  return write_line_pairs_fast<Vectors32>(to, from, chunk, ends, feeds, pairs);
+}
+
 bool find_end_bits_32(const char* p, std::size_t groups, std::size_t bytes, GroupBits* bits) {
   return find_end_bits_fast<Vectors32>(p, groups, bytes, bits);
 }

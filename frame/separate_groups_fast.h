@@ -380,4 +380,35 @@ std::size_t write_with_breaks_fast(char* to, const char* from, const char* end, 
   return static_cast<std::size_t>(to - start);
 }
 
+// write_line_pairs_plain with each run between pairs copied 64 bytes a
+// step, the first step taken whatever the run's length; the next run or
+// the end overwrites what a step stores past its run.
+template <class V>
+std::size_t write_line_pairs_fast(char* to, const char* from, const char* chunk,
+                                  const LineEnd* ends, std::size_t feeds,
+                                  const std::uint64_t* pairs) {
+  char* const start = to;
+  auto copy_run = [&](const char* end) {
+    const auto n = static_cast<std::size_t>(end - from);
+    copy_64<V>(to, from);
+    for (std::size_t k = 64; k < n; k += 64) copy_64<V>(to + k, from + k);
+    to += n;
+    from = end;
+  };
+  const std::size_t words = (feeds + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t marked = pairs[w];
+    if (w + 1 == words && feeds % 64 != 0) marked &= (std::uint64_t{1} << feeds % 64) - 1;
+    for (; marked != 0; marked &= marked - 1) {
+      const std::size_t i = 64 * w + static_cast<std::size_t>(__builtin_ctzll(marked));
+      if (i > 0) copy_run(chunk + ends[i - 1].feed + 1);
+      to[0] = '\r';
+      to[1] = '\n';
+      to += 2;
+    }
+  }
+  copy_run(chunk + ends[feeds - 1].feed + 1);
+  return static_cast<std::size_t>(to - start);
+}
+
 }  // namespace

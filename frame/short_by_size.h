@@ -462,35 +462,13 @@ template <bool kCheck, class LineTest>
     // Two chunks of bytes at most, all but the first line's in this chunk, a
     // pair before the first line and before each other that is not blank,
     // two bytes or more, and what the copies store past the end.
-    static_assert(3 * kChunkBytes + 2 + 128 <= kOutRoom && 128 <= kBlockSlack);
+    static_assert(3 * kChunkBytes + 2 + 64 <= kOutRoom && 64 <= kBlockSlack);
     make_room(out);
-    char* to = out.block + out.len;
-    // A run of up to 256 bytes, as most between pairs are, goes as one or two
-    // copies of 128 bytes, which may read past it into the block's slack at
-    // most and store past it where the next bytes go.
-    auto copy_run = [](char* into, const char* from, std::size_t n) {
-      if (n > 256) {
-        std::memcpy(into, from, n);
-        return;
-      }
-      __builtin_memcpy(into, from, 128);
-      if (n > 128) __builtin_memcpy(into + 128, from + 128, 128);
-    };
-    for (std::size_t w = 0; w < words; ++w) {
-      for (std::uint64_t marked = pairs[w]; marked != 0; marked &= marked - 1) {
-        const char* const at = begin_of(64 * w + static_cast<std::size_t>(__builtin_ctzll(marked)));
-        const auto n = static_cast<std::size_t>(at - written);
-        copy_run(to, written, n);
-        to += n;
-        __builtin_memcpy(to, "\r\n", 2);
-        to += 2;
-        ++inserted;
-        written = at;
-      }
-    }
-    const auto n = static_cast<std::size_t>(next - written);
-    copy_run(to, written, n);
-    out.len = static_cast<std::size_t>(to + n - out.block);
+    const std::size_t in_bytes = static_cast<std::size_t>(next - written);
+    const std::size_t out_bytes =
+        paths.write_pairs(out.block + out.len, written, chunk, ends, feeds, pairs);
+    out.len += out_bytes;
+    inserted += static_cast<std::int64_t>((out_bytes - in_bytes) / 2);
     written = line = next;
   }
   state.pending = pending;

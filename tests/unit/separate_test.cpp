@@ -726,6 +726,62 @@ TEST(SeparationPaths, EveryVectorWidthFindsAndCopiesLinesAsThePlainRules) {
   }
 }
 
+// The copy of a chunk's lines with pairs, in every variant, is the lines as
+// they are with a pair before each marked one: before the first line, begun
+// in the chunk before or at the chunk's start, before lines that begin on a
+// group's first and last bytes, before several lines of a group and every
+// line of a run, in the second word of marks, and with the last line ending
+// on the chunk's last byte; marks past the last line are not looked at.
+TEST(SeparationPaths, EveryVectorWidthWritesLinesWithPairsAsThePlainRule) {
+  struct Row {
+    const char* name;
+    std::size_t ahead;                // bytes of the first line before the chunk
+    std::vector<std::size_t> feeds;   // in the chunk
+    std::vector<std::size_t> paired;  // the lines a pair goes before
+  } rows[] = {
+      {"one line, no pair", 0, {10}, {}},
+      {"one line with a pair at the chunk's start", 0, {10}, {0}},
+      {"a pair before a line begun in the chunk before", 100, {5, 300}, {0, 1}},
+      {"lines that begin on a group's first and last bytes", 7, {63, 126, 200}, {1, 2}},
+      {"several pairs in a group", 0, {3, 9, 20, 40, 60, 70}, {1, 2, 3, 4, 5}},
+      {"every line of two bytes", 0, {}, {}},
+      {"runs of 64, 128 and 1000 bytes", 0, {63, 191, 1191, 1192}, {1, 2, 3}},
+      {"the last line ends on the chunk's last byte", 3, {4000, kChunkBytes - 1}, {1}},
+      {"marks past the last line", 0, {100, 200}, {1, 2, 5, 70}},
+  };
+  for (std::size_t k = 1; k < 300; k += 2) rows[5].feeds.push_back(k);
+  for (std::size_t i = 0; i < rows[5].feeds.size(); ++i) rows[5].paired.push_back(i);
+  const SeparationPaths plain = separation_paths(VectorWidth::kPlain);
+  for (const Row& row : rows) {
+    std::vector<char> block(row.ahead + kChunkBytes + kBlockSlack, '\0');
+    for (std::size_t k = 0; k < row.ahead + kChunkBytes; ++k)
+      block[k] = static_cast<char>('a' + k % 26);
+    char* const chunk = block.data() + row.ahead;
+    for (std::size_t feed : row.feeds) chunk[feed] = '\n';
+    GroupBits bits[kChunkGroups];
+    plain.find_bits(chunk, kChunkGroups, kContinuations, bits);
+    LineEnd ends[kChunkBytes + kLineEndsRoom];
+    const std::size_t feeds = plain.find_ends(bits, kChunkGroups, ends);
+    ASSERT_EQ(feeds, row.feeds.size()) << row.name;
+    std::uint64_t pairs[kChunkGroups] = {};
+    for (std::size_t i : row.paired) pairs[i / 64] |= std::uint64_t{1} << i % 64;
+    std::string expected;
+    const char* line = block.data();
+    for (std::size_t i = 0; i < feeds; ++i) {
+      if (std::find(row.paired.begin(), row.paired.end(), i) != row.paired.end())
+        expected += "\r\n";
+      expected.append(line, static_cast<std::size_t>(chunk + row.feeds[i] + 1 - line));
+      line = chunk + row.feeds[i] + 1;
+    }
+    for (VectorWidth width : widths()) {
+      std::vector<char> written(3 * kChunkBytes + 64, '#');
+      const std::size_t size = separation_paths(width).write_pairs(written.data(), block.data(),
+                                                                   chunk, ends, feeds, pairs);
+      ASSERT_TRUE(std::string(written.data(), size) == expected) << name(width) << ", " << row.name;
+    }
+  }
+}
+
 // The line feeds and counts of every variant, and its verdicts on the lines
 // they end, are those of the plain rules: on chunks of longer and shorter
 // lines with LF and CR LF ends, white, UTF-8 and blank lines, the first line
@@ -782,6 +838,19 @@ TEST(SeparationPaths, EveryVectorWidthTellsLongerLinesAsThePlainRules) {
         ASSERT_EQ(verdicts.passes[w], expected.passes[w]) << name(width) << ", round " << round;
         ASSERT_EQ(verdicts.untold[w], expected.untold[w]) << name(width) << ", round " << round;
       }
+      // The lines copied with pairs before some, from the first line's begin.
+      if (feeds == 0) continue;
+      std::uint64_t pairs[kChunkGroups];
+      for (std::uint64_t& word : pairs) word = random() % 2 == 0 ? random() : 0;
+      std::vector<char> expected_out(3 * kChunkBytes + 64), out(3 * kChunkBytes + 64);
+      const std::size_t expected_size =
+          plain.write_pairs(expected_out.data(), chunk + first, chunk, ends, feeds, pairs);
+      const std::size_t size =
+          paths.write_pairs(out.data(), chunk + first, chunk, ends, feeds, pairs);
+      ASSERT_EQ(size, expected_size) << name(width) << ", round " << round;
+      ASSERT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(size),
+                             expected_out.begin()))
+          << name(width) << ", round " << round;
     }
   }
 }
