@@ -222,8 +222,10 @@ def targets(groups, rows):
             pass  # held to 4 MiB above
         elif row["rss_change"] is not None:
             base = groups[groups[row["group"]]["rss_reference"]]["label"]
-            check(f"{row['label']} peak RSS on {text} within 5% of that on {base}",
-                  row["rss_change"], change, lambda value: abs(value) <= 0.05)
+            # Memory must not grow with the text; a smaller peak is the
+            # page accounting's noise, not a fault.
+            check(f"{row['label']} peak RSS on {text} at most 5% above that on {base}",
+                  row["rss_change"], change, lambda value: value <= 0.05)
         if "/" in row["reference"]:
             check(f"{row['label']} time on {text} within 15% of {row['reference_label']}",
                   row["ratio"] - 1, change, lambda value: abs(value) <= 0.15)
