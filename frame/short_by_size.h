@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "frame/block_lines.h"
 #include "frame/line.h"
@@ -330,23 +331,17 @@ template <bool kCheck, class LineTest>
 const char* separate_short_lines_by_size(Separation& state, const LineTest& test,
                                          const LineHints& hints, const SeparationPaths& paths,
                                          const char* line, const char* stop, OutStream& out) {
+  auto loop = [&](auto counts, auto narrow) {
+    return separate_short_lines_out_of_line<kCheck, counts(), narrow()>(
+        state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
+        stop, out);
+  };
   const bool narrow = hints.passes_within < 63;
-  if (hints.counts_continuations && (narrow || has_high_bytes(line, stop))) {
-    if (narrow)
-      return separate_short_lines_out_of_line<kCheck, true, true>(
-          state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
-          stop, out);
-    return separate_short_lines_out_of_line<kCheck, true, false>(
-        state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
-        stop, out);
-  }
-  if (narrow)
-    return separate_short_lines_out_of_line<kCheck, false, true>(
-        state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
-        stop, out);
-  return separate_short_lines_out_of_line<kCheck, false, false>(
-      state, test, hints.passes_within, hints.spans_from_start, hints.fails_wider, paths, line,
-      stop, out);
+  if (hints.counts_continuations && (narrow || has_high_bytes(line, stop)))
+    return narrow ? loop(std::true_type{}, std::true_type{})
+                  : loop(std::true_type{}, std::false_type{});
+  return narrow ? loop(std::false_type{}, std::true_type{})
+                : loop(std::false_type{}, std::false_type{});
 }
 
 // The loop of longer lines for a test that counts continuation bytes, a
